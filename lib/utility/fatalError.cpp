@@ -1,0 +1,32 @@
+#include "fatalError.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+
+#include "textFile.h"
+
+void fatalErrorf(const char* format, ...) {
+  char message[1000];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  fatalError(message);
+}
+
+std::string errorLogName(const struct tm& when) {
+  char name[64];
+  snprintf(name, sizeof name, "error_%4d%02d%02d_%02d%02d%02d.log", when.tm_year + 1900,
+           when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+  return name;
+}
+
+bool writeErrorLog(const std::string& path, const char* message) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  FILE* log = textStreamFromFd(fd, "w");
+  if (log == nullptr) return false;
+  fprintf(log, "Error: %s\n", message);
+  return fclose(log) == 0;
+}

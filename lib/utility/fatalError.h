@@ -1,0 +1,25 @@
+#pragma once
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+// The text of a fatal condition, thrown by fatalError and caught once, in main.
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Ends the current run on a fatal condition. Each program links one definition:
+// speechScorer and the tests throw FatalError after writing the error log (fatal_throw);
+// tagAudioDump prints, logs into the current folder and exits.
+[[noreturn]] void fatalError(const char* message);
+
+// Formats into a 1000-byte message (cut at 999 bytes) and calls fatalError.
+[[noreturn]] void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "error_YYYYMMDD_HHMMSS.log", the year blank-padded to four columns.
+std::string errorLogName(const struct tm& when);
+
+// Writes "Error: <message>" and a CR LF into a new file at path (mode 0600, never through a
+// symbolic link). False when the file cannot be created.
+bool writeErrorLog(const std::string& path, const char* message);

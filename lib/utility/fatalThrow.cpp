@@ -1,0 +1,19 @@
+// The fatal-error routine of speechScorer: log into the temporary folder, then throw.
+#include <cstdio>
+
+#include "fatalError.h"
+#include "localTime.h"
+#include "tempFolder.h"
+
+void fatalError(const char* message) {
+  struct tm now {};
+  if (localTimeNow(&now)) {
+    std::string path = tempFolder() + "/" + errorLogName(now);
+    // The log path has a 1000-byte field: a longer one gets no log.
+    if (path.size() < 1000 && writeErrorLog(path, message)) {
+      printf("\nSaved error log at %s...\n", path.c_str());
+      fflush(stdout);
+    }
+  }
+  throw FatalError(message);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using strTable = std::vector<std::vector<std::string>>;
+
+// Opens like fopen (text modes translate line ends); fatal "Cannot open file" otherwise.
+FILE* fopenOrFail(const char* path, const char* mode);
+bool fileExists(const char* path);
+// Size in bytes; fatal for a file of 2 GiB or more.
+int fileSize(const char* path);
+// The text after the last '.' of the whole name, as a pointer into it; "" without a '.'.
+const char* fileExtension(const char* fileName);
+
+// Kept lines of a text file, at most 99999 characters per read.
+void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar);
+void strVecWrite(const char* path, const std::vector<std::string>& lines);
+void floatWrite(const char* path, float value);
+void floatVecRead(const char* path, std::vector<float>& values);
+strTable tableRead(const char* path);
+// Appends the key=value pairs of a file ('%' starts a comment).
+void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values);
+// Writes the lines to path, or prints them as name[i] = line when path is empty.
+void strVecPrint(const std::vector<std::string>& lines, const char* name, const char* path);

@@ -1,0 +1,14 @@
+#include "stopwatch.h"
+
+#include <cstdio>
+
+double Stopwatch::seconds() const {
+  auto elapsed = std::chrono::steady_clock::now() - m_start;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 1000.0;
+}
+
+void Stopwatch::lap(const char* what) {
+  printf("%4.3f sec: %s\n", seconds(), what);
+  fflush(stdout);
+  restart();
+}

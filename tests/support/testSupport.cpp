@@ -1,0 +1,187 @@
+#include "testSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <strings.h>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+ScratchDir::ScratchDir() {
+  std::string base = std::string(TEST_SCRATCH_ROOT);
+  fs::create_directories(base);
+  std::string tmpl = base + "/t.XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  m_path = buf.data();
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::remove_all(m_path, ec);
+}
+
+void EnvGuard::remember(const std::string& name) {
+  for (const auto& s : m_saved) {
+    if (s.first == name) return;
+  }
+  const char* v = getenv(name.c_str());
+  m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+}
+
+void EnvGuard::set(const std::string& name, const std::string& value) {
+  remember(name);
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+void EnvGuard::unset(const std::string& name) {
+  remember(name);
+  unsetenv(name.c_str());
+}
+
+void EnvGuard::redirectTemp(const std::string& dir) {
+  std::vector<std::string> spellings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (strncasecmp(*e, "temp=", 5) == 0) spellings.emplace_back(*e, 4);
+  }
+  for (const auto& s : spellings) unset(s);
+  set("temp", dir);
+  set("TEMP", dir);
+  set("TMPDIR", dir);
+}
+
+EnvGuard::~EnvGuard() {
+  for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+    if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+    else unsetenv(it->first.c_str());
+  }
+}
+
+StdoutCapture::StdoutCapture() {
+  fflush(stdout);
+  char tmpl[] = "/tmp/stdout.XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  m_path = tmpl;
+  m_savedFd = dup(1);
+  dup2(fd, 1);
+  close(fd);
+}
+
+std::string StdoutCapture::finish() {
+  if (!m_done) {
+    fflush(stdout);
+    dup2(m_savedFd, 1);
+    close(m_savedFd);
+    m_text = readFile(m_path);
+    unlink(m_path.c_str());
+    m_done = true;
+  }
+  return m_text;
+}
+
+StdoutCapture::~StdoutCapture() { finish(); }
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir) {
+  ScratchDir spool;
+  std::string outPath = spool.file("out"), errPath = spool.file("err");
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ProcessResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  int fdOut = open(outPath.c_str(), O_RDONLY), fdErr = open(errPath.c_str(), O_RDONLY);
+  r.out = drain(fdOut);
+  r.err = drain(fdErr);
+  close(fdOut);
+  close(fdErr);
+  return r;
+}
+
+bool toolAvailable(const std::string& tool) {
+  if (tool.find('/') != std::string::npos) return access(tool.c_str(), X_OK) == 0;
+  const char* path = getenv("PATH");
+  std::stringstream ss(path ? path : "");
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string python3Path() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+std::string projectRoot() { return PROJECT_ROOT_DIR; }
+
+std::string englishDataDir() {
+  std::string dir = projectRoot() + "/../shared/data/english";
+  return fs::is_directory(dir) ? dir : std::string();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the build tree's scratch area, removed with its contents at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// Sets or unsets environment variables for a scope and restores them afterwards.
+class EnvGuard {
+ public:
+  EnvGuard() = default;
+  ~EnvGuard();
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+  void set(const std::string& name, const std::string& value);
+  void unset(const std::string& name);
+  // Points temp, TEMP and TMPDIR at dir, and removes every other spelling of "temp".
+  void redirectTemp(const std::string& dir);
+
+ private:
+  void remember(const std::string& name);
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// Captures everything written to file descriptor 1 (stdio and iostreams alike).
+class StdoutCapture {
+ public:
+  StdoutCapture();
+  ~StdoutCapture();
+  StdoutCapture(const StdoutCapture&) = delete;
+  StdoutCapture& operator=(const StdoutCapture&) = delete;
+  // Stops capturing (once) and returns what was written.
+  std::string finish();
+
+ private:
+  int m_savedFd = -1;
+  std::string m_path;
+  bool m_done = false;
+  std::string m_text;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+std::vector<std::string> listDir(const std::string& dir);
+
+// Result of running a program: exit status (or 128 + signal), stdout and stderr bytes.
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs argv[0] with the given arguments in workDir (empty: current folder), no stdin.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir = "");
+
+// True when an external tool is on PATH. When REQUIRE_EXTERNAL_TOOLS is set (as the test
+// script sets it) a missing tool fails the calling test instead of skipping it.
+bool toolAvailable(const std::string& tool);
+// The Debian python3 (where numpy and friends are installed), else python3 from PATH.
+std::string python3Path();
+// The project's root (for ../shared/data) as seen from the tests.
+std::string projectRoot();
+// ../shared/data/english when present, else empty.
+std::string englishDataDir();
+
+}  // namespace testsupport
+
+// Skips the test (or fails it under REQUIRE_EXTERNAL_TOOLS) when the tool is missing.
+#define REQUIRE_TOOL(tool)                                                              \
+  do {                                                                                  \
+    if (!::testsupport::toolAvailable(tool)) {                                          \
+      if (std::getenv("REQUIRE_EXTERNAL_TOOLS")) FAIL() << "required tool missing: " << tool; \
+      GTEST_SKIP() << "tool missing: " << tool;                                         \
+    }                                                                                   \
+  } while (0)
