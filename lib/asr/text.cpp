@@ -10,7 +10,7 @@ const char* const kSource = "lib\\text";
 
 // An empty pattern leaves the text alone in every mode: a 'g' rule would otherwise never end.
 void applyRule(const textNormRule& rule, std::string& text) {
-  if (rule.pattern.empty() || rule.mode.empty()) return;
+  if (rule.pattern.empty()) return;
   const char strip = rule.pattern[0];
   switch (rule.mode[0]) {
     case '$': {
