@@ -18,17 +18,14 @@ void CMel::wave2mfcc(const int* samples, int sampleRate, int bitsPerSample, int 
     printf("Cannot open %s (line %d, file %s)\n", configPath, 129, "lib\\CMel");
   }
   std::vector<int> unsigned8;
-  const int* chosen = nullptr;
-  if (bitsPerSample == 16) {
-    chosen = samples;
-  } else if (bitsPerSample == 8) {
+  if (bitsPerSample == 8) {
     unsigned8.resize(std::max(sampleCount, 0));
     // 64-bit so that a value outside 0..255 wraps instead of overflowing.
     for (size_t i = 0; i < unsigned8.size(); ++i) unsigned8[i] = static_cast<int>((int64_t{samples[i]} - 128) * 256);
-    chosen = unsigned8.data();
   }
   readConfig(configPath);
-  if (chosen != nullptr) analyse(chosen, sampleCount, sampleRate, configPath);
+  if (bitsPerSample == 16) analyse(samples, sampleCount, sampleRate, configPath);
+  if (bitsPerSample == 8) analyse(unsigned8.data(), sampleCount, sampleRate, configPath);
   *numFrames = m_numFrames;
   *vecSize = m_vecSize;
 }
