@@ -1,12 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CMel.h"
 #include "fatalError.h"
+#include "mfccReference.h"
 #include "testSupport.h"
 
 // The features of one CMel analysis, copied out of the object.
@@ -24,6 +26,22 @@ inline melRun runMel(const std::vector<int>& samples, int sampleRate, int bits, 
                 &run.vecSize);
   run.values.assign(mel.features(), mel.features() + static_cast<size_t>(run.frames) * run.vecSize);
   return run;
+}
+
+// Float rounding stays near 1e-4; slips such as a window over n instead of n - 1 reach 1e-1.
+inline void expectMatchesReference(const melRun& run, const testsupport::referenceFeatures& ref) {
+  ASSERT_EQ(run.frames, ref.frames);
+  ASSERT_EQ(run.vecSize, ref.vecSize);
+  ASSERT_GT(run.frames, 0);
+  int reported = 0;
+  for (int t = 0; t < run.frames; ++t) {
+    for (int c = 0; c < run.vecSize; ++c) {
+      const double want = ref.at(t, c);
+      if (std::fabs(run.at(t, c) - want) > 3e-4 * (1 + std::fabs(want)) && reported++ < 10) {
+        ADD_FAILURE() << "frame " << t << " column " << c << ": " << run.at(t, c) << " against " << want;
+      }
+    }
+  }
 }
 
 // Configuration files in a scratch folder, which fatal-error logs go to as well.

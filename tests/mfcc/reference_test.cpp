@@ -2,7 +2,6 @@
 // with noise and a stretch of digital silence.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 
 #include "melTestUtil.h"
@@ -23,22 +22,6 @@ std::vector<int> speechWithSilence(int sampleRate) {
   std::vector<int> samples = noisySpeech(sampleRate);
   samples.insert(samples.begin() + sampleRate / 2, static_cast<size_t>(sampleRate * 3 / 10), 0);
   return made[sampleRate] = samples;
-}
-
-// Float rounding stays near 1e-4; slips such as a window over n instead of n - 1 reach 1e-1.
-void expectMatchesReference(const melRun& run, const referenceFeatures& ref) {
-  ASSERT_EQ(run.frames, ref.frames);
-  ASSERT_EQ(run.vecSize, ref.vecSize);
-  ASSERT_GT(run.frames, 0);
-  int reported = 0;
-  for (int t = 0; t < run.frames; ++t) {
-    for (int c = 0; c < run.vecSize; ++c) {
-      const double want = ref.at(t, c);
-      if (std::fabs(run.at(t, c) - want) > 3e-4 * (1 + std::fabs(want)) && reported++ < 10) {
-        ADD_FAILURE() << "frame " << t << " column " << c << ": " << run.at(t, c) << " against " << want;
-      }
-    }
-  }
 }
 
 struct referenceCase {

@@ -39,7 +39,8 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 std::vector<int> noisySpeech(int sampleRate, double minSeconds) {
   ScratchDir dir;
   run({"espeak-ng", "-w", dir.file("speech.wav"), "one two three four"});
-  run(joined(joined({"sox", dir.file("speech.wav")}, rawInt16(sampleRate)), {dir.file("speech.raw")}));
+  // -R: the dither of the conversion repeats from call to call.
+  run(joined(joined({"sox", "-R", dir.file("speech.wav")}, rawInt16(sampleRate)), {dir.file("speech.raw")}));
   std::vector<int> once = readInt16(dir.file("speech.raw"));
   if (once.empty()) throw std::runtime_error("espeak-ng gave no speech");
 
@@ -47,10 +48,12 @@ std::vector<int> noisySpeech(int sampleRate, double minSeconds) {
   while (samples.empty() || samples.size() < minSeconds * sampleRate) samples.insert(samples.end(), once.begin(), once.end());
 
   const std::string length = std::to_string(samples.size()) + "s";
-  run(joined(joined({"sox", "-R", "-n"}, rawInt16(sampleRate)),
+  // The generator's own rate is set too, or sox counts the length at 48 kHz and resamples.
+  run(joined(joined({"sox", "-R", "-r", std::to_string(sampleRate), "-n"}, rawInt16(sampleRate)),
              {dir.file("noise.raw"), "synth", length, "pinknoise", "vol", "0.01"}));
   std::vector<int> hiss = readInt16(dir.file("noise.raw"));
-  for (size_t i = 0; i < samples.size() && i < hiss.size(); ++i) {
+  if (hiss.size() != samples.size()) throw std::runtime_error("sox made " + std::to_string(hiss.size()) + " noise samples");
+  for (size_t i = 0; i < samples.size(); ++i) {
     samples[i] = std::clamp(samples[i] + hiss[i], -32768, 32767);
   }
   return samples;
