@@ -51,5 +51,5 @@ class CMel {
   // Built with the filterbank, once per analysis.
   std::vector<float> m_dct;
   std::vector<float> m_chans;
-  realFft m_fft{2};
+  realFft m_fft{2};  // sized by each analysis
 };

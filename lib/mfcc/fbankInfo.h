@@ -13,7 +13,6 @@ struct fbankInfo {
   int fftN = 0;         // smallest power of two >= frameSize (and >= 2)
   int klo = 0, khi = 0;  // the lines used
   bool usePower = false;
-  bool takeLogs = true;
   float fres = 0;             // line spacing / 700 Hz, the step of the mel formula
   std::vector<float> cf;      // channel centres in mel, entries 1..numChans+1
   std::vector<int16_t> loChan;  // entries 1..fftN/2; -1 outside klo..khi, 0 below the first centre

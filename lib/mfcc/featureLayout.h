@@ -13,7 +13,7 @@ struct featureLayout {
   int vecSize = 0;
 };
 
+constexpr int MAX_NUMCEPS = 32767;
+
 // NUMCEPS is taken within 0..MAX_NUMCEPS here; the analysis refuses values outside 1..MAX_NUMCEPS.
 featureLayout featureLayoutOf(const melConfig& config);
-
-constexpr int MAX_NUMCEPS = 32767;
