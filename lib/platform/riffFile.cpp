@@ -54,7 +54,8 @@ MMRESULT mmioClose(HMMIO h, uint32_t /*flags*/) {
 
 MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* /*parent*/, uint32_t flags) {
   bool findRiff = (flags & MMIO_FINDRIFF) != 0;
-  for (int64_t pos = position(h); pos >= 0;) {
+  int64_t start = position(h);
+  for (int64_t pos = start; pos >= 0;) {
     unsigned char header[12];
     if (!readAt(h, pos, header, 8)) break;
     FOURCC id = readLe32(header);
@@ -75,6 +76,7 @@ MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* /*parent*/, uint32_t
     }
     pos += 8 + padded(size);
   }
+  seekTo(h, start);
   return MMIOERR_CHUNKNOTFOUND;
 }
 

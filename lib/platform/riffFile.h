@@ -52,7 +52,7 @@ MMRESULT mmioClose(HMMIO file, uint32_t flags);
 // ck->fccType; MMIO_FINDCHUNK finds a chunk whose id is ck->ckid. Other chunks are skipped by
 // their size and pad byte; the search ends at the end of the file (size fields of enclosing
 // chunks are not trusted). On success the position is the start of the chunk's data (after
-// the form type of a RIFF chunk).
+// the form type of a RIFF chunk); when nothing is found it stays where it was.
 MMRESULT mmioDescend(HMMIO file, MMCKINFO* ck, const MMCKINFO* parent, uint32_t flags);
 // Bytes read (fewer at the end of the file), or -1 on error.
 int64_t mmioRead(HMMIO file, char* buffer, int64_t count);

@@ -175,7 +175,6 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
   }
 
   nellymoserDecoder decoder;
-  uint8_t firstFlags = 0;
   tagCursor cursor(image, size);
   flvTagHeader tag;
   const unsigned char* data;
@@ -187,12 +186,12 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
       if (!isNellymoser(data[0])) return stopped(result, flvWalkStatus::notNellymoser);
       flvAudioFormat format;
       flvParseAudioFlags(format, data[0]);
-      firstFlags = data[0];
+      result.audioFlags = data[0];
       result.audioSeen = true;
       result.channels = format.stereo + 1;
       result.sampleRate = rateFromCode(format.rateCode);
       if (!decoder.open(result.sampleRate)) return stopped(result, flvWalkStatus::decoderFailed);
-    } else if (data[0] != firstFlags) {
+    } else if (data[0] != result.audioFlags) {
       return stopped(result, flvWalkStatus::corrupt, "changed audio format midstream");
     }
     const unsigned char* block = data + 1;

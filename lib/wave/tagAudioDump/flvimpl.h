@@ -62,6 +62,7 @@ struct flvWalkResult {
   short* samples = nullptr;  // malloc'd; only with status decoded
   int sampleCount = 0;
   bool audioSeen = false;    // an audio tag with data set the format
+  uint8_t audioFlags = 0;    // its flags byte
   int sampleRate = 0;
   int channels = 0;
 };
