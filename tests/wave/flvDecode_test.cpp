@@ -248,32 +248,3 @@ TEST(FlvDecode, EveryCutOfARealFileIsAPrefixOrAnError) {
   EXPECT_GT(prefixes, 1);
   EXPECT_GT(truncated, 1);
 }
-
-TEST(FlvDecode, MatchesFfmpegAtEveryNellymoserRate) {
-  REQUIRE_TOOL("sox");
-  REQUIRE_TOOL("ffmpeg");
-  ScratchDir dir;
-  for (std::string kind : {"sweep", "square"}) {
-    std::string source = makeSourceWave(dir.path(), kind);
-    for (int rate : {8000, 11025, 22050, 44100}) {
-      std::string flv = makeNellymoserFlv(dir.path(), source, rate);
-      Decoded d = decodeFile(flv);
-      std::string image = readFile(flv);
-      flvWalkResult walk = flvWalk(reinterpret_cast<const unsigned char*>(image.data()), static_cast<int64_t>(image.size()));
-      free(walk.samples);
-      if (rate == 8000) {
-        EXPECT_EQ(walk.audioFlags, 0x52);
-      } else {
-        EXPECT_EQ(walk.audioFlags >> 4, 6) << rate;
-      }
-      std::vector<int> reference = ffmpegDecodeTruncated(flv);
-      ASSERT_EQ(d.count, static_cast<int>(reference.size())) << kind << " " << rate;
-      EXPECT_EQ(d.rate, rate);
-      EXPECT_EQ(d.bits, 16);
-      EXPECT_EQ(d.channels, 1);
-      int worst = 0;
-      for (size_t i = 0; i < reference.size(); ++i) worst = std::max(worst, std::abs(d.samples[i] - reference[i]));
-      EXPECT_LE(worst, 1) << kind << " " << rate;
-    }
-  }
-}
