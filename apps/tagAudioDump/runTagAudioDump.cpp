@@ -6,6 +6,7 @@
 #include "audioFile.h"
 #include "fatalError.h"
 #include "flvimpl.h"
+#include "largeBuffer.h"
 
 int runTagAudioDump(int argc, char** argv) {
   if (argc != 3) {
@@ -29,6 +30,7 @@ int runTagAudioDump(int argc, char** argv) {
     flvFree(samples);
     fatalErrorf("Out of memory reading %s", input);
   }
+  adviseLargeBuffer(values, static_cast<size_t>(sampleCount) * sizeof(int));
   for (int i = 0; i < sampleCount; ++i) values[i] = samples[i];
   flvFree(samples);
 

@@ -7,6 +7,7 @@
 
 #include "byteOrder.h"
 #include "fatalError.h"
+#include "largeBuffer.h"
 
 namespace {
 
@@ -177,8 +178,10 @@ void audioFile::freeData() {
 bool audioFile::allocateData(int n) {
   freeData();
   if (n <= 0) return true;
-  m_data = new (std::nothrow) char[static_cast<size_t>(n)]();
+  m_data = new (std::nothrow) char[static_cast<size_t>(n)];
   if (m_data == nullptr) return false;
+  adviseLargeBuffer(m_data, static_cast<size_t>(n));
+  memset(m_data, 0, static_cast<size_t>(n));
   m_dataBytes = n;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "byteOrder.h"
+#include "largeBuffer.h"
 #include "nellymoserDecoder.h"
 #include "textFile.h"
 
@@ -172,6 +173,7 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
   if (capacity > 0) {
     result.samples = static_cast<short*>(malloc(static_cast<size_t>(capacity) * sizeof(short)));
     if (result.samples == nullptr) return stopped(result, flvWalkStatus::outOfMemory);
+    adviseLargeBuffer(result.samples, static_cast<size_t>(capacity) * sizeof(short));
   }
 
   nellymoserDecoder decoder;
