@@ -71,14 +71,7 @@ void audioFile::setPcmFormat(uint16_t channels, int sampleRate, int bitsPerSampl
 bool audioFile::closeAll() {
   if (m_recording && !stopRecording()) return false;
   if (m_playing && !stopPlaying()) return false;
-  if (m_waveInOpen) {
-    MMRESULT rc = waveInReset(m_waveIn);
-    if (rc != MMSYSERR_NOERROR) {
-      setErrorText(rc, 1);
-      return false;
-    }
-    m_waveInOpen = false;
-  }
+  if (!resetOpenWaveIn()) return false;
   if (m_waveOutOpen && !closeWaveOut()) return false;
   freeData();
   for (WAVEHDR* header : {&m_recordHeader, &m_playHeader}) {
@@ -102,6 +95,17 @@ void audioFile::setErrorText(uint32_t code, int source) {
   }
 }
 
+bool audioFile::resetOpenWaveIn() {
+  if (!m_waveInOpen) return true;
+  MMRESULT rc = waveInReset(m_waveIn);
+  if (rc != MMSYSERR_NOERROR) {
+    setErrorText(rc, 1);
+    return false;
+  }
+  m_waveInOpen = false;
+  return true;
+}
+
 bool audioFile::stopRecording() {
   if (!m_recording) return true;
   int recorded = getRecordPosition();
@@ -113,14 +117,7 @@ bool audioFile::stopRecording() {
   }
   if (kept > 0) memcpy(m_data, m_recordHeader.lpData, static_cast<size_t>(kept));
   m_recording = false;
-  if (m_waveInOpen) {
-    MMRESULT rc = waveInReset(m_waveIn);
-    if (rc != MMSYSERR_NOERROR) {
-      setErrorText(rc, 1);
-      return false;
-    }
-    m_waveInOpen = false;
-  }
+  if (!resetOpenWaveIn()) return false;
   MMRESULT rc = waveInUnprepareHeader(m_waveIn, &m_recordHeader, sizeof(WAVEHDR));
   if (rc != MMSYSERR_NOERROR) {
     setErrorText(rc, 1);

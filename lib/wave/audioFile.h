@@ -50,6 +50,8 @@ class audioFile {
   void clearErrorText();
 
  private:
+  // Resets the recording device when it is open and marks it not open.
+  bool resetOpenWaveIn();
   void setPcmFormat(uint16_t channels, int sampleRate, int bitsPerSample);
   void freeData();
   // Replaces the data by n zero bytes (none for n <= 0); false when memory runs out.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "flvBuilder.h"
@@ -99,10 +100,14 @@ TEST(FlvDecode, NotReadFilesLeaveTheOutputs) {
       {"not FLV", "", "Unknown file format!\n"},
       {"missing", dir.file("missing.flv"), "flv_fopen: No such file or directory\n"},
       {"folder", dir.path(), "flv_fopen: Is a directory\n"},
+      {"over 2 GiB", "", "flv_malloc: File too large\n"},
   };
   writeFile(dir.file("version 2"), FlvBuilder(2).audio(0x52, blocks(1)).bytes());
   writeFile(dir.file("8 bytes"), "FLV\x01\x04\0\0\0");
   writeFile(dir.file("not FLV"), "RIFF....WAVEfmt ");
+  writeFile(dir.file("over 2 GiB"), FlvBuilder().bytes());
+  // Sparse, so nothing of it is stored.
+  ASSERT_EQ(truncate(dir.file("over 2 GiB").c_str(), int64_t{1} << 31), 0);
   for (Case& c : cases) {
     Decoded d = decodeFile(c.path.empty() ? dir.file(c.name) : c.path);
     EXPECT_TRUE(d.null) << c.name;

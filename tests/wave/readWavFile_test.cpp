@@ -38,6 +38,9 @@ TEST(ReadWavFile, CasesAndTheirErrorTexts) {
       {"fmt 16", riffForm(riffChunk("fmt ", fmtBody(1, 1, 16000, 16, 16)) + riffChunk("data", "abcd")), "", 4},
       {"fmt 40", riffForm(riffChunk("fmt ", fmtBody(1, 1, 16000, 16, 40)) + riffChunk("data", "abcd")), "", 4},
       {"mu-law", riffForm(riffChunk("fmt ", fmtBody(7, 1, 8000, 8)) + riffChunk("data", "abc")), "", 6},
+      // Expanded, its block align would pass 16 bits.
+      {"mu-law with 40000 channels", riffForm(riffChunk("fmt ", fmtBody(7, 40000, 8000, 8)) + riffChunk("data", "abc")),
+       "File data read error.", 3},
   };
   for (const Case& c : cases) {
     std::string path = dir.file(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <unistd.h>
 #include <vector>
 
 #include "audioFile.h"
@@ -84,6 +85,18 @@ TEST(Format, SetAndCheck) {
   EXPECT_EQ(wave.getErrorText(), "Wave format mismatch.");
   EXPECT_FALSE(wave.checkFormat(2, -1, 16));
   EXPECT_FALSE(wave.checkFormat(2, 44100, 8));
+}
+
+TEST(FormatDeathTest, FieldsThatWouldOverflowAreFatal) {
+  ScratchDir dir;  // the fatal routine logs into the current folder
+  audioFile wave(1, 8000, 8);
+  auto setFormatIn = [&](uint16_t channels, int rate) {
+    if (chdir(dir.path().c_str()) == 0) wave.setFormat(channels, rate, 16);
+  };
+  EXPECT_EXIT(setFormatIn(65535, 8000), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(setFormatIn(2, -1), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(setFormatIn(1000, 2000000000), testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(wave.setFormat(32767, 65535, 16));
 }
 
 TEST(RawData, CopiesAndFiles) {
