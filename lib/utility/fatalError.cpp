@@ -23,10 +23,14 @@ std::string errorLogName(const struct tm& when) {
 }
 
 bool writeErrorLog(const std::string& path, const char* message) {
+  return writeLogLine(path, ("Error: " + std::string(message)).c_str());
+}
+
+bool writeLogLine(const std::string& path, const char* line) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   FILE* log = textStreamFromFd(fd, "w");
   if (log == nullptr) return false;
-  fprintf(log, "Error: %s\n", message);
+  fprintf(log, "%s\n", line);
   return fclose(log) == 0;
 }
