@@ -99,18 +99,14 @@ strTable tableRead(const char* path) {
 void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values) {
   std::vector<std::string> lines;
   strVecRead(path, lines, 0);
-  for (std::string& line : lines) {
-    size_t comment = line.find('%');
-    if (comment != std::string::npos) line.erase(comment);
-    strTrim(line);
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    std::string value = line.substr(eq + 1);
-    strTrim(key);
-    strTrim(value);
-    keys.push_back(std::move(key));
-    values.push_back(std::move(value));
+  keys.reserve(keys.size() + lines.size());
+  values.reserve(values.size() + lines.size());
+  for (const std::string& line : lines) {
+    std::string_view pair = std::string_view(line).substr(0, line.find('%'));
+    size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) continue;
+    keys.emplace_back(strTrimmed(pair.substr(0, eq)));
+    values.emplace_back(strTrimmed(pair.substr(eq + 1)));
   }
 }
 

@@ -14,12 +14,18 @@ bool isSpaceByte(char c) {
 
 }  // namespace
 
-void strTrim(std::string& s) {
+std::string_view strTrimmed(std::string_view s) {
   size_t end = s.size();
   while (end > 0 && isSpaceByte(s[end - 1])) --end;
   size_t begin = 0;
   while (begin < end && isSpaceByte(s[begin])) ++begin;
-  s.erase(end);
+  return s.substr(begin, end - begin);
+}
+
+void strTrim(std::string& s) {
+  std::string_view kept = strTrimmed(s);
+  size_t begin = static_cast<size_t>(kept.data() - s.data());
+  s.erase(begin + kept.size());
   s.erase(0, begin);
 }
 
@@ -35,6 +41,7 @@ void cStrTrimRight(char* s) {
 void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fields, int append) {
   if (append == 0) fields.clear();
   if (s.empty()) return;
+  fields.reserve(fields.size() + std::count(s.begin(), s.end(), delimiter) + 1);
   size_t start = 0;
   for (;;) {
     size_t pos = s.find(delimiter, start);
