@@ -181,14 +181,14 @@ TEST(CartesianJoin, AgreesWithItertoolsProductOfTheReversedLists) {
   ScratchDir dir;
   for (int round = 0; round < 5; ++round) {
     std::vector<Lines> lists(1 + rng() % 4);
-    std::string spec;
+    std::string listsText;
     for (size_t k = 0; k < lists.size(); ++k) {
       for (size_t e = 1 + rng() % 4; e > 0; --e) lists[k].push_back("L" + std::to_string(k) + "e" + std::to_string(e));
       std::string line;
       strVecJoin(lists[k], " ", line);
-      spec += line + "\n";
+      listsText += line + "\n";
     }
-    writeFile(dir.file("lists"), spec);
+    writeFile(dir.file("lists"), listsText);
     ProcessResult py = runProcess(
         {python, "-c",
          "import itertools, sys\n"
@@ -201,6 +201,6 @@ TEST(CartesianJoin, AgreesWithItertoolsProductOfTheReversedLists) {
     cartesianJoin(lists, ours);
     std::string text;
     for (const std::string& s : ours) text += s + "\n";
-    EXPECT_EQ(text, py.out) << spec;
+    EXPECT_EQ(text, py.out) << listsText;
   }
 }
