@@ -99,8 +99,9 @@ strTable tableRead(const char* path) {
 void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values) {
   std::vector<std::string> lines;
   strVecRead(path, lines, 0);
-  keys.reserve(keys.size() + lines.size());
-  values.reserve(values.size() + lines.size());
+  // Only fresh lists are sized up front: repeated appends keep the vectors' own growth.
+  if (keys.empty()) keys.reserve(lines.size());
+  if (values.empty()) values.reserve(lines.size());
   for (const std::string& line : lines) {
     std::string_view pair = std::string_view(line).substr(0, line.find('%'));
     size_t eq = pair.find('=');

@@ -41,7 +41,8 @@ void cStrTrimRight(char* s) {
 void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fields, int append) {
   if (append == 0) fields.clear();
   if (s.empty()) return;
-  fields.reserve(fields.size() + std::count(s.begin(), s.end(), delimiter) + 1);
+  // Only a fresh list is sized exactly: repeated appends keep the vector's own growth.
+  if (fields.empty()) fields.reserve(std::count(s.begin(), s.end(), delimiter) + 1);
   size_t start = 0;
   for (;;) {
     size_t pos = s.find(delimiter, start);
