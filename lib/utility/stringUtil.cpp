@@ -38,7 +38,7 @@ void cStrTrimRight(char* s) {
   }
 }
 
-void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fields, int append) {
+void strSplit(std::string_view s, char delimiter, std::vector<std::string>& fields, int append) {
   if (append == 0) fields.clear();
   if (s.empty()) return;
   // Only a fresh list is sized exactly: repeated appends keep the vector's own growth.
@@ -46,11 +46,11 @@ void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fi
   size_t start = 0;
   for (;;) {
     size_t pos = s.find(delimiter, start);
-    if (pos == std::string::npos) {
-      fields.emplace_back(s, start);
+    if (pos == std::string_view::npos) {
+      fields.emplace_back(s.substr(start));
       return;
     }
-    fields.emplace_back(s, start, pos - start);
+    fields.emplace_back(s.substr(start, pos - start));
     start = pos + 1;
   }
 }
