@@ -49,6 +49,17 @@ std::string makeDirOfLength(const std::string& base, size_t length) {
   return path;
 }
 
+// The text that the call throws; "(nothing thrown)" when it returns.
+template <class F>
+std::string thrownText(F&& call) {
+  try {
+    call();
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
 }  // namespace
 
 class FatalErrorTempSpelling : public ::testing::TestWithParam<const char*> {};
@@ -62,12 +73,7 @@ TEST_P(FatalErrorTempSpelling, LogsPrintsAndThrows) {
   env.set(GetParam(), dir.path());
   StdoutCapture out;
   std::string before = logNameNow();
-  try {
-    fatalError("x");
-    FAIL() << "fatalError returned";
-  } catch (const FatalError& e) {
-    EXPECT_STREQ(e.what(), "x");
-  }
+  EXPECT_EQ(thrownText([] { fatalError("x"); }), "x");
   std::string after = logNameNow();
   std::string printed = out.finish();
 
@@ -93,12 +99,7 @@ TEST(FatalError, MessageIsLoggedAndThrownVerbatim) {
   FixedClock clock;
   writeFile(dir.file(kFixedLogName), std::string(100, 'o'));  // an older log is replaced
   StdoutCapture out;
-  try {
-    fatalError("100% sure %s");
-    FAIL() << "fatalError returned";
-  } catch (const FatalError& e) {
-    EXPECT_STREQ(e.what(), "100% sure %s");
-  }
+  EXPECT_EQ(thrownText([] { fatalError("100% sure %s"); }), "100% sure %s");
   EXPECT_EQ(out.finish(), "\nSaved error log at " + dir.file(kFixedLogName) + "...\n");
   EXPECT_EQ(readFile(dir.file(kFixedLogName)), "Error: 100% sure %s\r\n");
 }
@@ -142,12 +143,7 @@ TEST(FatalError, UnwritableLogGivesNoOutputButStillThrows) {
     env.redirectTemp(folder);
     FixedClock clock;
     StdoutCapture out;
-    try {
-      fatalError("x");
-      FAIL() << "fatalError returned";
-    } catch (const FatalError& e) {
-      EXPECT_STREQ(e.what(), "x");
-    }
+    EXPECT_EQ(thrownText([] { fatalError("x"); }), "x");
     EXPECT_EQ(out.finish(), "");
     struct stat st;
     std::string log = folder + "/" + kFixedLogName;
@@ -167,10 +163,5 @@ TEST(FatalError, FormattedMessageIsCutAt999Bytes) {
   env.redirectTemp(dir.path());
   StdoutCapture out;
   std::string big(1500, 'y');
-  try {
-    fatalErrorf("%s", big.c_str());
-    FAIL() << "fatalErrorf returned";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), std::string(999, 'y'));
-  }
+  EXPECT_EQ(thrownText([&] { fatalErrorf("%s", big.c_str()); }), std::string(999, 'y'));
 }
