@@ -16,7 +16,7 @@ void fatalErrorf(const char* format, ...) {
 }
 
 std::string errorLogName(const struct tm& when) {
-  char name[64];
+  char name[96];  // room for every int the fields can hold
   snprintf(name, sizeof name, "error_%4d%02d%02d_%02d%02d%02d.log", when.tm_year + 1900,
            when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
   return name;
