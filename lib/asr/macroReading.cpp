@@ -36,12 +36,9 @@ void macroReadContext::unexpectedEnd() const {
 
 void macroReadContext::fail(const char* format, ...) const {
   if (lastTokenCut) unexpectedEnd();
-  char message[1000];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  fatalError(message);
+  fatalErrorv(format, args);
 }
 
 void checkStreamNum(const macroReadContext& ctx, int streamNum) {
