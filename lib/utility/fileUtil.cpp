@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 #include "fatalError.h"
 #include "stringUtil.h"
@@ -50,6 +51,24 @@ const char* fileExtension(const char* fileName) {
   if (fileName == nullptr) return "";
   const char* dot = strrchr(fileName, '.');
   return dot ? dot + 1 : fileName + strlen(fileName);
+}
+
+std::string fileReadAll(const char* path, const char* mode) {
+  FilePtr f(fopenOrFail(path, mode));
+  // One read of the expected size, one more to see the end: no regrowth for a regular file.
+  struct stat st;
+  size_t expected = (stat(path, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) : 0;
+  std::string content(expected + 1, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == content.size()) content.resize(content.size() * 2);
+    size_t n = fread_unlocked(content.data() + used, 1, content.size() - used, f.get());
+    used += n;
+    if (n == 0) break;
+  }
+  if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, __LINE__, kSource);
+  content.resize(used);
+  return content;
 }
 
 void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar) {
