@@ -55,19 +55,14 @@ const char* fileExtension(const char* fileName) {
 
 std::string fileReadAll(const char* path, const char* mode) {
   FilePtr f(fopenOrFail(path, mode));
-  // One read of the expected size, one more to see the end: no regrowth for a regular file.
+  std::string content;
   struct stat st;
-  size_t expected = (stat(path, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) : 0;
-  std::string content(expected + 1, '\0');
-  size_t used = 0;
-  for (;;) {
-    if (used == content.size()) content.resize(content.size() * 2);
-    size_t n = fread_unlocked(content.data() + used, 1, content.size() - used, f.get());
-    used += n;
-    if (n == 0) break;
-  }
+  if (stat(path, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  // Appended in pieces: sizing the string first would fill it with zeros for nothing.
+  char piece[1 << 16];
+  size_t n;
+  while ((n = fread_unlocked(piece, 1, sizeof piece, f.get())) > 0) content.append(piece, n);
   if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, __LINE__, kSource);
-  content.resize(used);
   return content;
 }
 

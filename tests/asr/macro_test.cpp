@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <regex>
 
 #include "byteOrder.h"
 #include "fatalError.h"
 #include "macroSetGenerator.h"
 #include "macroSetInvariants.h"
+#include "stringUtil.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -26,8 +26,23 @@ struct Outcome {
   std::string out;
 };
 
-std::string withoutLineNumbers(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"(\(line \d+ of)"), "(line # of");
+std::string withoutLineNumbers(std::string text) {
+  for (size_t at = text.find("(line "); at != std::string::npos; at = text.find("(line ", at + 1)) {
+    size_t digits = at + 6, end = digits;
+    while (end < text.size() && isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > digits && text.compare(end, 4, " of ") == 0) text.replace(digits, end - digits, "#");
+  }
+  return text;
+}
+
+std::string withoutSavedLogLines(std::string text) {
+  const std::string start = "\nSaved error log at ", end = "...\n";
+  for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
+    size_t close = text.find(end, at + start.size());
+    if (close == std::string::npos) break;
+    text.erase(at, close + end.size() - at);
+  }
+  return text;
 }
 
 Outcome run(const std::function<void()>& action) {
@@ -38,7 +53,7 @@ Outcome run(const std::function<void()>& action) {
   } catch (const FatalError& e) {
     outcome.error = withoutLineNumbers(e.what());
   }
-  outcome.out = std::regex_replace(capture.finish(), std::regex("\nSaved error log at [^\n]*\\.\\.\\.\n"), "");
+  outcome.out = withoutSavedLogLines(capture.finish());
   return outcome;
 }
 
@@ -71,6 +86,11 @@ std::string oneStateModel(const std::string& name, const std::string& stateBody 
 std::string macOf(const std::vector<std::string>& names) {
   std::string text = kOneStreamHeader;
   for (const std::string& name : names) text += oneStateModel(name);
+  return text;
+}
+
+std::string withCrLf(std::string text) {
+  strReplaceAll(text, "\n", "\r\n");
   return text;
 }
 
@@ -330,7 +350,9 @@ TEST_F(macroTest, ModelCounts) {
     std::string path = write("count.txt", c.file);
     Outcome outcome = run([&] { set.readModelCount(path.c_str()); });
     std::string expected;
-    for (int i = 0; i < c.warnings; ++i) expected += std::regex_replace(warning, std::regex("%s"), path);
+    std::string line = warning;
+    strReplaceAll(line, "%s", path);
+    for (int i = 0; i < c.warnings; ++i) expected += line;
     EXPECT_EQ(withoutLineNumbers(outcome.out), expected) << c.what;
     EXPECT_EQ(logCounts(), c.logCounts) << c.what;
   }
@@ -455,7 +477,7 @@ TEST_F(macroTest, TextGrammar) {
          EXPECT_EQ(mixture(set, 0, 0, 0).mean[0], 1.5f);
          EXPECT_EQ(mixture(set, 0, 0, 0).mean[1], 0.0f);
        }},
-      {"CR LF line ends", std::regex_replace(kOneStreamHeader + oneStateModel("a+b"), std::regex("\n"), "\r\n"),
+      {"CR LF line ends", withCrLf(kOneStreamHeader + oneStateModel("a+b")),
        [&](const macroClass& set) {
          EXPECT_STREQ(set.m_model[0].name, "a+b");
          EXPECT_EQ(set.m_vecSizeLine, "<VECSIZE> 2 <NULLD><USER><DIAGC>");
@@ -626,8 +648,7 @@ GeneratedMacroSet cutSet() {
 
 TEST_F(macroTest, EveryCutOfAMacbEndsEarly) {
   const std::string macb = cutSet().macb;
-  const std::regex early(
-      R"(Error in reading "cut": unexpected end of file at modelId=(\d) \(line # of lib\\macro\))");
+  const std::string early = "Error in reading \"cut\": unexpected end of file at modelId=";
   int lastModelId = 0;
   std::vector<std::string> errors;
   run([&] {
@@ -642,9 +663,9 @@ TEST_F(macroTest, EveryCutOfAMacbEndsEarly) {
     }
   });
   for (size_t length = 0; length < errors.size(); ++length) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(errors[length], match, early)) << length << ": " << errors[length];
-    int modelId = std::stoi(match[1]);
+    const std::string& error = errors[length];
+    ASSERT_TRUE(error.starts_with(early) && error.ends_with(" (line # of lib\\macro)")) << length << ": " << error;
+    int modelId = std::stoi(error.substr(early.size()));
     EXPECT_GE(modelId, lastModelId) << length;
     lastModelId = modelId;
   }
