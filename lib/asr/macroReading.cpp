@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "fatalError.h"
@@ -20,15 +19,6 @@ hmmModelArray allocateModels(size_t count) {
   return hmmModelArray(static_cast<hmmModel*>(block));
 }
 
-void growModels(hmmModelArray& models, size_t oldCount, size_t newCount) {
-  if (newCount > SIZE_MAX / sizeof(hmmModel)) throw std::bad_alloc();
-  void* block = std::realloc(models.get(), newCount * sizeof(hmmModel));
-  if (block == nullptr) throw std::bad_alloc();
-  models.release();
-  models.reset(static_cast<hmmModel*>(block));
-  std::memset(models.get() + oldCount, 0, (newCount - oldCount) * sizeof(hmmModel));
-}
-
 void macroReadContext::unexpectedEnd() const {
   fatalErrorf("Error in reading \"%s\": unexpected end of file at modelId=%d (line %d of %s)", fileName,
               modelId, __LINE__, MACRO_SOURCE);
@@ -36,12 +26,9 @@ void macroReadContext::unexpectedEnd() const {
 
 void macroReadContext::fail(const char* format, ...) const {
   if (lastTokenCut) unexpectedEnd();
-  char message[1000];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  fatalError(message);
+  fatalErrorv(format, args);
 }
 
 void checkStreamNum(const macroReadContext& ctx, int streamNum) {
