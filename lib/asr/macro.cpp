@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -39,9 +40,40 @@ std::string_view macroClass::modelName(int i) const {
   return {name, strnlen(name, MODEL_NAME_SIZE)};
 }
 
+namespace {
+
+// The byte ranges of a record that can hold values; the rest of a loaded record is zero. The
+// header comes last, so that a visitor may clear each range as it goes.
+template <class Visit>
+void forEachValueRange(const hmmModel& model, int streamNum, Visit visit) {
+  visit(offsetof(hmmModel, transp), sizeof model.transp);
+  int states = std::clamp(model.stateNum - 2, 0, MAX_STATE_NUM);
+  for (int s = 0; s < states; ++s) {
+    size_t state = offsetof(hmmModel, state) + static_cast<size_t>(s) * sizeof(hmmState);
+    visit(state, sizeof model.state[s].streamWeight);
+    for (int k = 0; k < streamNum; ++k) {
+      size_t mixtures = static_cast<size_t>(std::clamp(model.state[s].stream[k].mixtureNum, 0, MAX_MIXTURE_NUM));
+      visit(state + offsetof(hmmState, stream) + static_cast<size_t>(k) * sizeof(hmmStream),
+            offsetof(hmmStream, mixture) + mixtures * sizeof(hmmMixture));
+    }
+  }
+  visit(0, offsetof(hmmModel, state));
+}
+
+// Copies only the bytes that hold values, so that the pages of empty mixture slots stay
+// untouched, as they are after loading.
+void moveModel(hmmModel& to, const hmmModel& from, int streamNum) {
+  auto* target = reinterpret_cast<unsigned char*>(&to);
+  auto* source = reinterpret_cast<const unsigned char*>(&from);
+  forEachValueRange(to, streamNum, [&](size_t offset, size_t size) { memset(target + offset, 0, size); });
+  forEachValueRange(from, streamNum, [&](size_t offset, size_t size) { memcpy(target + offset, source + offset, size); });
+}
+
+}  // namespace
+
 // Sorting an index permutation and then moving every record once, along the cycles of the
-// permutation, costs the same whatever the order of the file (a quicksort swapping 32 KB
-// records would not) and needs no second array.
+// permutation, costs about the same whatever the order of the file (a quicksort swapping
+// 32 KB records would not) and needs no second array.
 void macroClass::sortModels(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, m_modelNum - 1);
@@ -53,17 +85,17 @@ void macroClass::sortModels(int first, int last) {
   for (int start = first; start <= last; ++start) {
     if (source[static_cast<size_t>(start - first)] == start) continue;
     if (!held) held = std::make_unique<hmmModel>();
-    *held = m_model[start];
+    moveModel(*held, m_model[start], m_streamNum);
     int to = start;
     for (;;) {
       int& from = source[static_cast<size_t>(to - first)];
       int next = from;
       from = to;  // placed
       if (next == start) {
-        m_model[to] = *held;
+        moveModel(m_model[to], *held, m_streamNum);
         break;
       }
-      m_model[to] = m_model[next];
+      moveModel(m_model[to], m_model[next], m_streamNum);
       to = next;
     }
   }

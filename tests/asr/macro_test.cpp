@@ -232,6 +232,31 @@ TEST_F(macroTest, EqualNamesKeepFileOrderAndEveryOrderSortsAlike) {
   EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
 }
 
+TEST_F(macroTest, SortMovesWholeRecords) {
+  for (NameOrder order : {NameOrder::descending, NameOrder::shuffled}) {
+    MacroSetDescription d;
+    d.modelNum = 40;
+    d.streamNum = 3;
+    d.stateNums = {5, 3, 2, 4};
+    d.mixtureNums = {1, 2, 3, 8, 32};
+    d.gconstEveryOther = true;
+    d.order = order;
+    macroClass set;
+    set.parseMacb(generateMacroSet(d).macb, "set.macb");
+    std::vector<std::pair<std::string, hmmModel>> before;
+    for (int i = 0; i < set.m_modelNum; ++i) before.emplace_back(set.m_model[i].name, set.m_model[i]);
+
+    set.sortModels(1, set.m_modelNum - 2);
+    EXPECT_EQ(firstDifference(set.m_model[0], before.front().second), "");
+    EXPECT_EQ(firstDifference(set.m_model[set.m_modelNum - 1], before.back().second), "");
+    set.sortModels(0, set.m_modelNum - 1);
+    std::stable_sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < set.m_modelNum; ++i) {
+      EXPECT_EQ(firstDifference(set.m_model[i], before[i].second), "") << i << " " << before[i].first;
+    }
+  }
+}
+
 TEST_F(macroTest, Substitution) {
   struct Case {
     std::vector<std::string> models;
