@@ -41,28 +41,30 @@ std::string number(double v) {
 
 // The model set and frames in the script's format.
 std::string setText(const macroClass& macro, const std::vector<float>& features) {
-  std::string text = std::to_string(kModels) + " " + std::to_string(kStreams) + " " + std::to_string(kWidth) + " " +
-                     std::to_string(kMixtures) + " " + std::to_string(kFrames) + "\n";
+  std::string text;
+  auto put = [&](double v) {
+    text += number(v);
+    text += ' ';
+  };
+  for (int count : {kModels, kStreams, kWidth, kMixtures, kFrames}) put(count);
   for (int m = 0; m < kModels; ++m) {
     const hmmModel& model = macro.m_model[m];
     for (const auto& row : model.transp) {
-      for (float a : row) text += number(a) + " ";
+      for (float a : row) put(a);
     }
-    text += "\n";
     for (const hmmState& state : model.state) {
       for (int k = 0; k < kStreams; ++k) {
         for (int j = 0; j < kMixtures; ++j) {
           const hmmMixture& mixture = state.stream[k].mixture[j];
-          text += number(mixture.weight);
-          for (int e = 0; e < kWidth; ++e) text += " " + number(mixture.mean[e]);
-          for (int e = 0; e < kWidth; ++e) text += " " + number(mixture.var[e]);
-          text += "\n";
+          put(mixture.weight);
+          for (int e = 0; e < kWidth; ++e) put(mixture.mean[e]);
+          for (int e = 0; e < kWidth; ++e) put(mixture.var[e]);
         }
       }
     }
   }
-  for (float v : features) text += number(v) + " ";
-  return text + "\n";
+  for (float v : features) put(v);
+  return text;
 }
 
 void expectRelative(double actual, double expected, double tolerance) {
@@ -107,7 +109,10 @@ TEST_F(viterbiCrossCheck, LogAddMatchesNumpyAwayFromTheCut) {
     const double x = random.uniform(-3000, 100);
     const double y = x - random.uniform(0, 23);  // within the cut
     pairs.push_back(i % 2 ? std::pair{x, y} : std::pair{y, x});
-    input += number(pairs.back().first) + " " + number(pairs.back().second) + "\n";
+    input += number(pairs.back().first);
+    input += ' ';
+    input += number(pairs.back().second);
+    input += '\n';
   }
   const std::vector<double> expected = runScript("logadd", input);
   ASSERT_EQ(expected.size(), pairs.size());
@@ -124,7 +129,12 @@ TEST_F(viterbiCrossCheck, ModelAlignmentMatchesADoubleDynamicProgramme) {
   REQUIRE_TOOL("scipy");
   const std::vector<std::array<int, 3>> ranges = {{0, 0, 2}, {1, 3, 11}, {2, 0, 23}, {0, 5, 20}, {1, 10, 13}};
   std::string input = setText(m_macro, m_features);
-  for (const auto& r : ranges) input += std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + "\n";
+  for (const auto& r : ranges) {
+    for (int v : r) {
+      input += ' ';
+      input += std::to_string(v);
+    }
+  }
   const std::vector<double> expected = runScript("align", input);
   ASSERT_EQ(expected.size(), ranges.size());
   viterbiClass v(0, kModels);

@@ -28,7 +28,8 @@ void buildModelSet(macroClass& macro, const SearchModelSpec& spec) {
   macro.m_model = allocateModels(static_cast<size_t>(spec.modelNum));
   for (int m = 0; m < spec.modelNum; ++m) {
     hmmModel& model = macro.m_model[m];
-    const std::string name = "m" + std::to_string(m);
+    std::string name = std::to_string(m);
+    name.insert(name.begin(), 'm');
     name.copy(model.name, sizeof model.name - 1);
     const int emitting = spec.emittingStates[static_cast<size_t>(m) % spec.emittingStates.size()];
     model.stateNum = emitting + 2;

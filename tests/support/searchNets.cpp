@@ -6,10 +6,21 @@
 
 namespace testsupport {
 
+namespace {
+
+// "w" and the index: the word of pronunciation i.
+std::string word(int i) {
+  std::string text = std::to_string(i);
+  text.insert(text.begin(), 'w');
+  return text;
+}
+
+}  // namespace
+
 void buildNet(netClass& net, const NetDescription& description, dictClass& dict) {
   std::vector<std::string> values;
   for (int sylIndex : description.sylIndex) {
-    values.push_back(sylIndex < 0 ? "!NULL" : "w" + std::to_string(sylIndex) + "@" + std::to_string(sylIndex));
+    values.push_back(sylIndex < 0 ? "!NULL" : word(sylIndex) + "@" + std::to_string(sylIndex));
   }
   net.netVsRead(netLines(values, description.links), dict);
   for (size_t n = 0; n < description.penalty.size(); ++n) net.m_node[n].penalty = description.penalty[n];
@@ -20,7 +31,7 @@ std::vector<pronDictEntry> randomPronDict(int entryNum, int minPhones, int maxPh
   std::vector<pronDictEntry> dict(static_cast<size_t>(entryNum));
   for (int i = 0; i < entryNum; ++i) {
     pronDictEntry& entry = dict[static_cast<size_t>(i)];
-    entry.word = "w" + std::to_string(i);
+    entry.word = word(i);
     const int phones = minPhones + random.below(maxPhones - minPhones + 1);
     for (int p = 0; p < phones; ++p) entry.modelIndex.push_back(random.below(modelNum));
   }
