@@ -1,45 +1,10 @@
 #include "sortWithIndex.h"
 
-#include <utility>
-
 #include "fatalError.h"
-
-namespace {
-
-// One Hoare partition step around values[first]; returns the pivot's final place.
-int partition(std::vector<float>& v, int first, int last, std::vector<int>& ix) {
-  float p = v[first];
-  int i = first;
-  int j = last + 1;
-  for (;;) {
-    ++i;
-    while (v[i] < p && i < last) ++i;
-    --j;
-    while (v[j] > p && j > first) --j;
-    if (i >= j) break;
-    std::swap(v[i], v[j]);
-    std::swap(ix[i], ix[j]);
-  }
-  std::swap(v[first], v[j]);
-  std::swap(ix[first], ix[j]);
-  return j;
-}
-
-}  // namespace
+#include "indexedQuickSort.h"
 
 void floatQuickSortWithIndex(std::vector<float>& values, int first, int last, std::vector<int>& indexes) {
-  // The parts are disjoint, so recursing into the smaller one and looping on the larger gives
-  // the same result as the plain recursion while keeping the depth logarithmic.
-  while (first < last) {
-    int j = partition(values, first, last, indexes);
-    if (j - first < last - j) {
-      floatQuickSortWithIndex(values, first, j - 1, indexes);
-      first = j + 1;
-    } else {
-      floatQuickSortWithIndex(values, j + 1, last, indexes);
-      last = j - 1;
-    }
-  }
+  indexedQuickSort(values.data(), first, last, indexes.data());
 }
 
 void floatVecSortWithIndex(const std::vector<float>& source, std::vector<float>& values,

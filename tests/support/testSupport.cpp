@@ -165,6 +165,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 }
 
 bool toolAvailable(const std::string& tool) {
+  if (tool == "numpy") {
+    static const bool present = runProcess({python3Path(), "-c", "import numpy"}).status == 0;
+    return present;
+  }
   if (tool.find('/') != std::string::npos) return access(tool.c_str(), X_OK) == 0;
   const char* path = getenv("PATH");
   std::stringstream ss(path ? path : "");

@@ -1,0 +1,13 @@
+#include "semitone.h"
+
+#include <cmath>
+
+float freq2semitone(float freq) {
+  if (freq <= 0) return 0;
+  return static_cast<float>(12 * std::log2(static_cast<double>(freq) / 440) + 69);
+}
+
+float semitone2freq(float semitone) {
+  if (semitone <= 0) return 0;
+  return static_cast<float>(440 * std::pow(2.0, (static_cast<double>(semitone) - 69) / 12));
+}
