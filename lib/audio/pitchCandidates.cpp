@@ -1,4 +1,6 @@
-#include "audio.h"
+#include "frameGeometry.h"
+#include "semitone.h"
+#include "vecUtil.h"
 #include "fatalError.h"
 #include "numberUtil.h"
 #include "pitch.h"

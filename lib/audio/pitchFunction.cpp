@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "audio.h"
+#include "frameGeometry.h"
+#include "semitone.h"
+#include "vecUtil.h"
 #include "fatalError.h"
 #include "numberUtil.h"
 #include "pitch.h"

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "audio.h"
+#include "epdByVol.h"
+#include "frameGeometry.h"
+#include "semitone.h"
+#include "vecUtil.h"
 #include "fatalError.h"
 #include "numberUtil.h"
 #include "pitch.h"
@@ -93,23 +96,21 @@ void keepSpeechFrames(const int* wave, int waveLen, const ptParam& prm, std::vec
   const int frameCount = static_cast<int>(pitch.size());
   epdParam epd;
   epdParamSet(prm.fs, epd);
-  int segCount = 0;
-  segment* segments = epdByVol(wave, waveLen, prm.fs, epd, &segCount);
+  const std::vector<segment> segments = epdByVol(wave, waveLen, prm.fs, epd);
   std::vector<char> inSpeech(frameCount, 0);
-  if (segCount == 0) {
+  if (segments.empty()) {
     printf("Warning: Cannot find any segment after epdByVol! (line %d of file %s)", 1069, "lib\\audio");
     fflush(stdout);
   }
-  for (int s = 0; s < segCount; ++s) {
-    int first = sampleIndex2frameIndex(frameIndex2sampleIndex(segments[s].begin, epd.frameSize, epd.overlap),
+  for (const segment& speech : segments) {
+    int first = sampleIndex2frameIndex(frameIndex2sampleIndex(speech.begin, epd.frameSize, epd.overlap),
                                        prm.frameSize, prm.overlap);
-    int last = sampleIndex2frameIndex(frameIndex2sampleIndex(segments[s].end, epd.frameSize, epd.overlap),
+    int last = sampleIndex2frameIndex(frameIndex2sampleIndex(speech.end, epd.frameSize, epd.overlap),
                                       prm.frameSize, prm.overlap);
     first = std::max(first, 0);
     last = std::min(last, frameCount - 1);
     if (first <= last) std::fill(inSpeech.begin() + first, inSpeech.begin() + last + 1, 1);
   }
-  free(segments);
   for (int t = 0; t < frameCount; ++t) {
     if (!inSpeech[t]) pitch[t] = 0;
   }
