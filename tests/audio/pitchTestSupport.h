@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "pitch.h"
+
+namespace pitchtest {
+
+// Result of an action that may end in a fatal error: its message ("" when none) and everything
+// printed on standard output (the error-log line included).
+struct fatalOutcome {
+  std::string message;
+  std::string printed;
+};
+// Runs the action with the error log redirected into a scratch folder.
+fatalOutcome runCatchingFatal(const std::function<void()>& action);
+
+// The defaults of ptParamSet for a rate and type, without a file.
+ptParam defaultParam(int fs, int pfType);
+
+}  // namespace pitchtest
