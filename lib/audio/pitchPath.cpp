@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "frameGeometry.h"
@@ -19,9 +20,15 @@ class lagDistance {
   lagDistance(const ptParam& prm, int largestLag)
       : m_method(prm.dpMethod), m_square(prm.dpPosDiffOrder != 1), m_weight(prm.indexDiffWeight),
         m_fs(prm.fs) {
-    if (m_method != 2) return;
-    m_tenths.resize(std::max(0, std::min(prm.pfLen, largestLag + 1)));
-    for (size_t lag = 0; lag < m_tenths.size(); ++lag) m_tenths[lag] = tenthsOf(static_cast<int>(lag));
+    if (m_method == 2) {
+      m_tenths.resize(std::max(0, std::min(prm.pfLen, largestLag + 1)));
+      for (size_t lag = 0; lag < m_tenths.size(); ++lag) m_tenths[lag] = tenthsOf(static_cast<int>(lag));
+    } else if (largestLag <= maxTabledLag) {
+      // Keys that are the lag (or nothing) make the jump a function of the lag difference.
+      m_byDifference.resize(2 * static_cast<size_t>(largestLag) + 1);
+      for (int d = -largestLag; d <= largestLag; ++d) m_byDifference[d + largestLag] = jump(key(d), key(0));
+      m_largestLag = largestLag;
+    }
   }
 
   int key(int lag) const {
@@ -36,7 +43,15 @@ class lagDistance {
     return static_cast<double>(m_weight) * static_cast<double>(m_square ? d * d : d);
   }
 
+  // Jumps from lag, lag + 1, ... to the lag `to`, or null when they are not tabled.
+  const double* fromConsecutiveLags(int lag, int to) const {
+    if (m_byDifference.empty() || lag < 0 || to < 0) return nullptr;
+    return m_byDifference.data() + (lag - to + m_largestLag);
+  }
+
  private:
+  static constexpr int maxTabledLag = 1 << 16;
+
   int tenthsOf(int lag) const {
     if (lag == 0) return 0;
     return roundFloat(10.0f * freq2semitone(static_cast<float>(m_fs) / static_cast<float>(lag)));
@@ -47,51 +62,85 @@ class lagDistance {
   float m_weight;
   int m_fs;
   std::vector<int> m_tenths;
+  std::vector<double> m_byDifference;
+  int m_largestLag = 0;
 };
 
-// The ACF keeps the largest scores. The AMDF, which keeps the smallest, runs on negated values:
-// negation is exact and rounding is symmetric, so every score and tie comes out mirrored.
+// The accumulated costs and distance keys of one frame's candidates. The ACF keeps the largest
+// scores; the AMDF, which keeps the smallest, runs on negated costs: negation is exact and
+// rounding symmetric, so every score and every tie comes out mirrored.
 struct frameCosts {
   std::vector<double> cost;
   std::vector<int> key;
+  int firstLag = 0;
+  bool consecutive = false;  // lags firstLag, firstLag + 1, ...
 };
 
-// First best previous candidate for one candidate, in the order of the previous frame.
-int bestPredecessorInOrder(const frameCosts& prev, int key, const lagDistance& distance, float& best) {
-  best = static_cast<float>(prev.cost[0] - distance.jump(prev.key[0], key));
-  int bestJ = 0;
-  for (size_t j = 1; j < prev.cost.size(); ++j) {
-    float s = static_cast<float>(prev.cost[j] - distance.jump(prev.key[j], key));
-    if (s > best) {
-      best = s;
-      bestJ = static_cast<int>(j);
+// Scores s[j] = float(cost[j] - jump) of every previous candidate, in a row the compiler can
+// vectorise; the row is padded to whole vectors with -inf.
+constexpr int lanes = 8;
+
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+void scoreRow(const double* cost, const double* jump, int n, float* row) {
+  for (int j = 0; j < n; ++j) row[j] = static_cast<float>(cost[j] - jump[j]);
+}
+
+void scoreRowByKeys(const frameCosts& prev, int key, const lagDistance& distance, float* row) {
+  for (size_t j = 0; j < prev.cost.size(); ++j) row[j] = static_cast<float>(prev.cost[j] - distance.jump(prev.key[j], key));
+}
+
+typedef float floatLanes __attribute__((vector_size(lanes * sizeof(float))));
+typedef int intLanes __attribute__((vector_size(lanes * sizeof(int))));
+
+// The largest score and its first position. Finite costs and weights give no NaN, so each lane
+// may keep its own largest score with its first position; the first position among the lanes
+// that hold the overall largest is then what a strict in-order comparison keeps.
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+int firstLargest(const float* row, int paddedCount) {
+  floatLanes top, v;
+  intLanes at = {0, 1, 2, 3, 4, 5, 6, 7}, position = at;
+  std::memcpy(&top, row, sizeof top);
+  for (int j = lanes; j < paddedCount; j += lanes) {
+    std::memcpy(&v, row + j, sizeof v);
+    at += lanes;
+    intLanes higher = v > top;
+    top = higher ? v : top;
+    position = higher ? at : position;
+  }
+  float best = top[0];
+  int bestJ = position[0];
+  for (int k = 1; k < lanes; ++k) {
+    if (top[k] > best || (top[k] == best && position[k] < bestJ)) {
+      best = top[k];
+      bestJ = position[k];
     }
   }
   return bestJ;
 }
 
-// The same choice when no jump can raise a score: visit the previous candidates by falling cost
-// and stop once even a free jump cannot reach the best, keeping the first position on ties.
-int bestPredecessorPruned(const frameCosts& prev, const std::vector<int>& byCost, int key,
-                          const lagDistance& distance, float& best) {
-  int bestJ = -1;
-  for (int j : byCost) {
-    if (bestJ >= 0 && static_cast<float>(prev.cost[j]) < best) break;
-    float s = static_cast<float>(prev.cost[j] - distance.jump(prev.key[j], key));
-    if (bestJ < 0 || s > best || (s == best && j < bestJ)) {
-      best = s;
+// The first best previous candidate in order when a score may be NaN.
+int firstLargestInOrder(const float* row, int count) {
+  float best = row[0];
+  int bestJ = 0;
+  for (int j = 1; j < count; ++j) {
+    if (row[j] > best) {
+      best = row[j];
       bestJ = j;
     }
   }
   return bestJ;
 }
 
-void sortByFallingCost(const std::vector<double>& cost, std::vector<int>& order) {
-  order.resize(cost.size());
-  for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
-  std::sort(order.begin(), order.end(), [&cost](int a, int b) {
-    return cost[a] > cost[b] || (cost[a] == cost[b] && a < b);
-  });
+void describeFrame(frameCosts& row, const pitchCandidatePool& pool, int t, const lagDistance& distance) {
+  const int first = pool.first[t], count = pool.count(t);
+  row.cost.resize(count);
+  row.key.resize(count);
+  row.firstLag = pool.lag[first];
+  row.consecutive = true;
+  for (int i = 0; i < count; ++i) {
+    row.key[i] = distance.key(pool.lag[first + i]);
+    if (pool.lag[first + i] != row.firstLag + i) row.consecutive = false;
+  }
 }
 
 }  // namespace
@@ -104,25 +153,22 @@ void pitchPathRun(pitchCandidatePool& pool, int begin, int end, const ptParam& p
   }
   const double sign = prm.pfType == 0 ? -1.0 : 1.0;
   const double pfWeight = prm.pfWeight;
-  int largestLag = 0;
-  for (int k = pool.first[begin]; k < pool.first[end]; ++k) largestLag = std::max(largestLag, pool.lag[k]);
+  int largestLag = 0, largestCount = 0;
+  for (int t = begin; t < end; ++t) {
+    largestCount = std::max(largestCount, pool.count(t));
+    for (int k = pool.first[t]; k < pool.first[t + 1]; ++k) largestLag = std::max(largestLag, pool.lag[k]);
+  }
   const lagDistance distance(prm, largestLag);
-  const bool canPrune = prm.indexDiffWeight >= 0;
+  const bool finiteWeights = std::isfinite(prm.indexDiffWeight) && std::isfinite(prm.pfWeight);
+  std::vector<float> scores(largestCount + lanes, -INFINITY);
 
   frameCosts prev, cur;
-  std::vector<int> byCost;
-  auto startFrame = [&](frameCosts& row, int t) {
-    const int first = pool.first[t], count = pool.count(t);
-    row.cost.resize(count);
-    row.key.resize(count);
-    for (int i = 0; i < count; ++i) row.key[i] = distance.key(pool.lag[first + i]);
-  };
   auto storeCosts = [&](const frameCosts& row, int t) {
     if (cumCost == nullptr) return;
     for (size_t i = 0; i < row.cost.size(); ++i) cumCost[pool.first[t] + i] = sign * row.cost[i];
   };
 
-  startFrame(cur, begin);
+  describeFrame(cur, pool, begin, distance);
   for (int i = 0; i < pool.count(begin); ++i) {
     cur.cost[i] = pfWeight * (sign * pool.pf[pool.first[begin] + i]);
     pool.back[pool.first[begin] + i] = -1;
@@ -131,17 +177,23 @@ void pitchPathRun(pitchCandidatePool& pool, int begin, int end, const ptParam& p
 
   for (int t = begin + 1; t < end; ++t) {
     std::swap(prev, cur);
-    startFrame(cur, t);
-    const bool prune = canPrune && std::none_of(prev.cost.begin(), prev.cost.end(),
-                                                [](double c) { return std::isnan(c); });
-    if (prune) sortByFallingCost(prev.cost, byCost);
+    describeFrame(cur, pool, t, distance);
+    const int m = static_cast<int>(prev.cost.size());
+    const bool noNaN = finiteWeights && std::none_of(prev.cost.begin(), prev.cost.end(),
+                                                     [](double c) { return std::isnan(c); });
+    std::fill(scores.begin() + m, scores.end(), -INFINITY);
+    const int paddedCount = (m + lanes - 1) / lanes * lanes;
     const int first = pool.first[t];
     for (int i = 0; i < pool.count(t); ++i) {
-      float best = 0;
-      int bestJ = prune ? bestPredecessorPruned(prev, byCost, cur.key[i], distance, best)
-                        : bestPredecessorInOrder(prev, cur.key[i], distance, best);
+      const double* jumps = prev.consecutive ? distance.fromConsecutiveLags(prev.firstLag, pool.lag[first + i]) : nullptr;
+      if (jumps != nullptr) {
+        scoreRow(prev.cost.data(), jumps, m, scores.data());
+      } else {
+        scoreRowByKeys(prev, cur.key[i], distance, scores.data());
+      }
+      const int bestJ = noNaN ? firstLargest(scores.data(), paddedCount) : firstLargestInOrder(scores.data(), m);
       pool.back[first + i] = bestJ;
-      cur.cost[i] = pfWeight * (sign * pool.pf[first + i]) + static_cast<double>(best);
+      cur.cost[i] = pfWeight * (sign * pool.pf[first + i]) + static_cast<double>(scores[bestJ]);
     }
     storeCosts(cur, t);
   }

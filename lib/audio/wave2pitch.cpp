@@ -64,6 +64,10 @@ void collectCandidates(const std::vector<float>& rows, int frameCount, const ptP
   pool.first.assign(1, 0);
   pool.lag.clear();
   pool.pf.clear();
+  // Every frame has at most the lags minLag .. maxLag; reserving that much touches no page yet.
+  const size_t perFrame = std::max(0, std::min(pfLen, prm.maxLag + 1) - prm.minLag + 1);
+  pool.lag.reserve(perFrame * frameCount);
+  pool.pf.reserve(perFrame * frameCount);
   std::vector<int> lags(pfLen);
   for (int t = 0; t < frameCount; ++t) {
     const float* row = rows.data() + static_cast<size_t>(t) * pfLen;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,10 +249,10 @@ TEST(frame2amdf, PitchFunctionsRefuseLagsOutsideTheFrame) {
         }
       });
       if (r.refused) {
-        std::ostringstream pattern;
-        pattern << function << ": pfLen=" << r.pfLen << " does not fit a frame of n=" << r.n
-                << " samples with method " << r.method << " \\(line [0-9]+ of file lib\\\\audio\\)";
-        EXPECT_TRUE(std::regex_match(outcome.message, std::regex(pattern.str()))) << outcome.message;
+        std::ostringstream expected;
+        expected << function << ": pfLen=" << r.pfLen << " does not fit a frame of n=" << r.n
+                 << " samples with method " << r.method << " (line N of file lib\\audio)";
+        EXPECT_EQ(withoutLineNumber(outcome.message), expected.str());
       } else {
         EXPECT_EQ(outcome.message, "");
         if (r.pfLen > r.n) {

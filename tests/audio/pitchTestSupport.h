@@ -15,6 +15,9 @@ struct fatalOutcome {
 // Runs the action with the error log redirected into a scratch folder.
 fatalOutcome runCatchingFatal(const std::function<void()>& action);
 
+// The message with the digits after "(line " replaced by N, for messages that name __LINE__.
+std::string withoutLineNumber(std::string message);
+
 // The defaults of ptParamSet for a rate and type, without a file.
 ptParam defaultParam(int fs, int pfType);
 

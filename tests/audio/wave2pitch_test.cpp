@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -126,8 +125,8 @@ TEST(wave2pitch, RefusesRecordsThatBreakTheGeometry) {
     if (key == "indexDiffWeight") prm.indexDiffWeight = r.value;
     floats pitch;
     fatalOutcome outcome = runCatchingFatal([&] { wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, nullptr); });
-    std::string pattern = std::string("Invalid pitch parameters: ") + r.rule + " \\(line [0-9]+ of file lib\\\\audio\\)";
-    EXPECT_TRUE(std::regex_match(outcome.message, std::regex(pattern))) << outcome.message;
+    EXPECT_EQ(withoutLineNumber(outcome.message),
+              std::string("Invalid pitch parameters: ") + r.rule + " (line N of file lib\\audio)");
   }
 }
 
