@@ -11,6 +11,8 @@
 #include "pitchParam.h"
 #include "segment2pitch.h"
 #include "signalGenerators.h"
+#include "speechFixture.h"
+#include "testSupport.h"
 
 using namespace epdpitch;
 using namespace epdpitchtest;
@@ -150,10 +152,10 @@ void expectSameAsLiteral(const ints& rows, int rowLen, const ints& lags, const p
   amdfPath path = pathOf(rows, rowLen, lags, prm);
   std::vector<amdfFrame> frames = framesOfRows(rows, rowLen, lags);
   referenceAmdfDpPath(frames, prm);
-  for (size_t t = 0; t < frames.size(); ++t) {
-    ASSERT_EQ(path.chosenLag[t], frames[t].chosenLag) << "frame " << t;
+  for (size_t t = 0; t < frames.size(); ++t) ASSERT_EQ(path.chosenLag[t], frames[t].chosenLag) << "frame " << t;
+  for (size_t t = 1; t < frames.size(); ++t) {
     for (size_t k = 0; k < lags.size(); ++k) {
-      if (t > 0) ASSERT_EQ(path.back[t * lags.size() + k], frames[t].candidates[k].back) << t << ", " << k;
+      ASSERT_EQ(path.back[t * lags.size() + k], frames[t].candidates[k].back) << t << ", " << k;
     }
   }
   for (size_t k = 0; k < lags.size(); ++k) ASSERT_EQ(path.cumCost[k], frames.back().candidates[k].cumCost);
@@ -193,6 +195,19 @@ TEST(amdfDpPath, SameAsTheLiteralDoubleLoopOnToneRows) {
   const pitchParam prm = params16k();
   ints rows = frames2amdf(wave.data(), static_cast<int>(wave.size()), 512, 192);
   expectSameAsLiteral(rows, 256, pitchCandidateLags(256, prm), prm);
+}
+
+TEST(amdfDpPath, SameAsTheLiteralDoubleLoopOnSpeechRows) {
+  REQUIRE_TOOL("sox");
+  REQUIRE_TOOL("espeak-ng");
+  const ints wave = testsupport::noisySpeech(16000);
+  ints rows = frames2amdf(wave.data(), static_cast<int>(wave.size()), 512, 192);
+  ASSERT_GT(rows.size(), 256u * 50);
+  for (int nbits : {16, 8}) {
+    SCOPED_TRACE(nbits);
+    const pitchParam prm = params16k(nbits);
+    expectSameAsLiteral(rows, 256, pitchCandidateLags(256, prm), prm);
+  }
 }
 
 TEST(lagSemitone, PrintedAsThePitchFile) {
