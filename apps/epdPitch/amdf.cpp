@@ -9,18 +9,35 @@
 
 namespace epdpitch {
 
-void halfFrameAmdf(const int* frame, int* row, int n) {
-  row[0] = 0;
-  for (int lag = 1; lag < n; ++lag) {
-    const int* shifted = frame + lag;
-    int sum = 0;
-    // Contiguous ints and an int sum, so that the loop vectorises; 256 terms of 16-bit
-    // differences stay below 2^25.
-    for (int i = 0; i < n; ++i) {
-      int d = frame[i] - shifted[i];
-      sum += d < 0 ? -d : d;
+namespace {
+
+// Lag-innermost, so that neighbouring lags fill the lanes of one vector; the sum of each lag is
+// exact in int: 256 terms of 16-bit differences stay below 2^25.
+inline __attribute__((always_inline)) void sumPerLag(const int* __restrict frame, int* __restrict row, int n) {
+  std::fill(row, row + n, 0);
+  for (int i = 0; i < n; ++i) {
+    const int x = frame[i];
+    const int* shifted = frame + i;
+    for (int lag = 0; lag < n; ++lag) {
+      const int d = x - shifted[lag];
+      row[lag] += d < 0 ? -d : d;
     }
-    row[lag] = sum;
+  }
+}
+
+// The program's frames have 512 samples: a constant count lets the compiler vectorise, also for
+// wider vectors where the processor has them.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void sumPerLag256(const int* frame, int* row) {
+  sumPerLag(frame, row, 256);
+}
+
+}  // namespace
+
+void halfFrameAmdf(const int* frame, int* row, int n) {
+  if (n == 256) {
+    sumPerLag256(frame, row);
+  } else {
+    sumPerLag(frame, row, n);
   }
 }
 
