@@ -91,10 +91,10 @@ TEST(FrameVolume, UnknownMethodIsFatalBeforeAnyFrame) {
   int iv[3] = {-1, -1, -1};
   float fv[3];
   for (int waveLen : {640, 0}) {
-    EXPECT_EQ(fatalMessageOf([&] { frame2volume(wave.data(), waveLen, 320, 160, iv, 7); }),
+    EXPECT_EQ(fatalMessage([&] { frame2volume(wave.data(), waveLen, 320, 160, iv, 7); }),
               "Unknown volume method=7 (line 445 of file lib\\audio)");
   }
-  EXPECT_EQ(fatalMessageOf([&] { frame2volume(wave.data(), 640, 320, 160, fv, 0); }),
+  EXPECT_EQ(fatalMessage([&] { frame2volume(wave.data(), 640, 320, 160, fv, 0); }),
             "Unknown volume method=0 (line 445 of file lib\\audio)");
   EXPECT_EQ(iv[0], -1);
 }

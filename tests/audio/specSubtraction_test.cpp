@@ -52,10 +52,10 @@ TEST(SpecSubtraction, FrameLengthMustBeAPowerOfTwo) {
   for (int rate : {44100, 22050, 0}) {
     std::string expected = "Spectral subtraction needs a power-of-two frame length (sample rate " +
                            std::to_string(rate) + " gives " + std::to_string(static_cast<int>(rate * 0.032)) + ")";
-    EXPECT_EQ(fatalMessageOf([&] { specSubtraction(x, rate); }), expected);
+    EXPECT_EQ(fatalMessage([&] { specSubtraction(x, rate); }), expected);
   }
   // Refused also when there is no whole frame to work on.
-  EXPECT_NE(fatalMessageOf([] { specSubtraction({}, 44100); }), "(no fatal error)");
+  EXPECT_NE(fatalMessage([] { specSubtraction({}, 44100); }), "");
 }
 
 TEST(SpecSubtraction, SilenceStaysSilent) {

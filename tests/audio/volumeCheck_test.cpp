@@ -51,14 +51,14 @@ TEST(VolCheckPrmRead, UnknownKeyAndMissingFileAreFatal) {
   std::string name = dir.file("bad.prm");
   writeFile(name, "maxVolTh=1\nMaxVolTh=2\n");
   volCheckPrm prm;
-  EXPECT_EQ(fatalMessageOf([&] { volCheckPrmRead(name.c_str(), prm); }),
+  EXPECT_EQ(fatalMessage([&] { volCheckPrmRead(name.c_str(), prm); }),
             "Error in parsing " + name + ", unknown key = MaxVolTh (line 29 in lib\\audio)");
   std::string missing = dir.file("missing.prm");
-  std::string message = fatalMessageOf([&] { volCheckPrmRead(missing.c_str(), prm); });
+  std::string message = fatalMessage([&] { volCheckPrmRead(missing.c_str(), prm); });
   EXPECT_EQ(message.rfind("Cannot open file " + missing, 0), 0u) << message;
   // The check reads its file first.
   std::vector<int> wave(1000, 0);
-  EXPECT_NE(fatalMessageOf([&] { volumeCheck(wave.data(), 1000, name.c_str()); }), "(no fatal error)");
+  EXPECT_NE(fatalMessage([&] { volumeCheck(wave.data(), 1000, name.c_str()); }), "");
 }
 
 // 320-sample block of +-140 with one -139: its frame volume is 44799 (median 0).

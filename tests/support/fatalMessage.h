@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "fatalError.h"
@@ -7,19 +6,20 @@
 
 namespace testsupport {
 
-// Runs action with the error log sent to a scratch folder and standard output captured; returns
-// the text of the FatalError it throws, or "(no fatal error)". For tests that link fatal_throw.
-inline std::string fatalMessageOf(const std::function<void()>& action) {
+// Runs f with the error log sent to a scratch folder and stdout captured, and returns the text
+// of the FatalError it throws; "" when it returns normally.
+template <class F>
+std::string fatalMessage(F&& f) {
   ScratchDir dir;
   EnvGuard env;
   env.redirectTemp(dir.path());
   StdoutCapture out;
   try {
-    action();
+    f();
   } catch (const FatalError& e) {
     return e.what();
   }
-  return "(no fatal error)";
+  return "";
 }
 
 }  // namespace testsupport
