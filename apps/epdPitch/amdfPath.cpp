@@ -60,7 +60,9 @@ void amdfDpPath(const int* rows, int rowLen, int frameCount, const std::vector<i
   if (frameCount < 1 || count < 1) return;
 
   std::vector<int64_t> jumpCost(lags.back() - lags.front() + 1);
-  for (size_t d = 0; d < jumpCost.size(); ++d) jumpCost[d] = static_cast<int64_t>(prm.ppcIndexDiffWeight) * d * d;
+  for (size_t d = 0; d < jumpCost.size(); ++d) {
+    jumpCost[d] = static_cast<int64_t>(prm.ppcIndexDiffWeight) * static_cast<int64_t>(d * d);
+  }
   auto amdfCost = [&](int t, int k) {
     return static_cast<int64_t>(rows[static_cast<size_t>(t) * rowLen + lags[k]]) * prm.amdfWeight;
   };

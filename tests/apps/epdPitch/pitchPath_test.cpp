@@ -80,6 +80,7 @@ TEST(frames2amdf, TheLivelierHalfComesFirst) {
   ints direct(256);
   halfFrameAmdf(wave.data(), direct.data(), 256);
   EXPECT_NE(direct, expected);
+  wave.resize(832);
   EXPECT_EQ(frames2amdf(wave.data(), 831, 512, 192).size(), 256u);
   EXPECT_EQ(frames2amdf(wave.data(), 832, 512, 192).size(), 512u);
 }
@@ -220,7 +221,7 @@ TEST(lagSemitone, PrintedAsThePitchFile) {
 
 TEST(segment2pitch, OneFrameKeepsItsPitch) {
   const pitchParam prm = params16k();
-  ints wave = testsupport::tone(250, 16000, 831, 8000);
+  ints wave = testsupport::tone(250, 16000, 832, 8000);
   std::vector<double> pitch = {-1, -1};
   segment2pitch(wave.data(), 831, prm, pitch.data());
   EXPECT_EQ(pitch, (std::vector<double>{-1, -1}));
