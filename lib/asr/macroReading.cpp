@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "fatalError.h"
@@ -18,15 +17,6 @@ hmmModelArray allocateModels(size_t count) {
   void* block = std::calloc(count, sizeof(hmmModel));
   if (block == nullptr) throw std::bad_alloc();
   return hmmModelArray(static_cast<hmmModel*>(block));
-}
-
-void growModels(hmmModelArray& models, size_t oldCount, size_t newCount) {
-  if (newCount > SIZE_MAX / sizeof(hmmModel)) throw std::bad_alloc();
-  void* block = std::realloc(models.get(), newCount * sizeof(hmmModel));
-  if (block == nullptr) throw std::bad_alloc();
-  models.release();
-  models.reset(static_cast<hmmModel*>(block));
-  std::memset(models.get() + oldCount, 0, (newCount - oldCount) * sizeof(hmmModel));
 }
 
 void macroReadContext::unexpectedEnd() const {

@@ -32,5 +32,3 @@ void checkModelValues(const macroReadContext& ctx, const hmmModel& model, int st
 
 // count zero-filled records (none for 0); std::bad_alloc when memory runs out.
 hmmModelArray allocateModels(size_t count);
-// Enlarges the array from oldCount to newCount records, the new ones zero-filled.
-void growModels(hmmModelArray& models, size_t oldCount, size_t newCount);

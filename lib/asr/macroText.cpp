@@ -13,7 +13,8 @@
 namespace {
 
 // The shortest model definition, x ""<BEGINHMM> <TRANSP> 2 2 0 0 0 0 <ENDHMM>, and a separator:
-// with it the record array is never sized beyond what the bytes can hold.
+// bytes / kMinModelTextBytes + 1 records hold every model that the bytes can hold, and no
+// count can size the record array beyond that.
 constexpr size_t kMinModelTextBytes = 45;
 
 bool isSpace(char c) {
@@ -295,16 +296,12 @@ void macReader::readModel(hmmModel& model) {
 
 void macReader::read(macroClass& set) {
   size_t modelNum = countModelLines({m_pos, static_cast<size_t>(m_end - m_pos)});
-  size_t capacity = std::min(modelNum, static_cast<size_t>(m_end - m_pos) / kMinModelTextBytes + 1);
+  const size_t capacity = std::min(modelNum, static_cast<size_t>(m_end - m_pos) / kMinModelTextBytes + 1);
   hmmModelArray models = allocateModels(capacity);
   readHeader();
   for (size_t i = 0; i < modelNum; ++i) {
-    if (i == capacity) {
-      size_t grown = std::min(modelNum, 2 * capacity);
-      growModels(models, capacity, grown);
-      capacity = grown;
-    }
     m_ctx.modelId = static_cast<int>(std::min<size_t>(i, INT_MAX));
+    if (i == capacity) m_ctx.unexpectedEnd();  // the bytes cannot hold this model
     readModel(models[i]);
   }
   set.m_modelNum = static_cast<int>(modelNum);

@@ -1,5 +1,6 @@
 #include "textFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,23 +54,20 @@ ssize_t textRead(void* cookie, char* out, size_t size) {
       if (src[0] != '\n') out[produced++] = '\r';
       continue;
     }
-    size_t i = 0;
-    while (i < avail && produced < size) {
-      char ch = src[i];
-      if (ch == '\r') {
-        if (i + 1 < avail) {
-          if (src[i + 1] != '\n') out[produced++] = '\r';
-          ++i;
-          continue;
-        }
-        c->pendingCr = true;
-        ++i;
-        break;
-      }
-      out[produced++] = ch;
-      ++i;
+    // Everything up to the next CR goes out in one copy.
+    size_t span = std::min(avail, size - produced);
+    const char* cr = static_cast<const char*>(std::memchr(src, '\r', span));
+    size_t plain = cr != nullptr ? static_cast<size_t>(cr - src) : span;
+    std::memcpy(out + produced, src, plain);
+    produced += plain;
+    c->rawPos += plain;
+    if (cr == nullptr) continue;
+    c->rawPos += 1;
+    if (plain + 1 == avail) {
+      c->pendingCr = true;  // its successor is in the next block
+    } else if (src[plain + 1] != '\n') {
+      out[produced++] = '\r';
     }
-    c->rawPos += i;
   }
   return static_cast<ssize_t>(produced);
 }
@@ -89,13 +87,24 @@ ssize_t textWrite(void* cookie, const char* in, size_t size) {
   auto* c = static_cast<TextCookie*>(cookie);
   std::vector<char>& buf = c->raw;
   size_t used = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (used + 2 > buf.size()) {
+  size_t i = 0;
+  while (i < size) {
+    if (buf.size() - used < 2) {
       if (!writeAll(c->fd, buf.data(), used)) return -1;
       used = 0;
     }
-    if (in[i] == '\n') buf[used++] = '\r';
-    buf[used++] = in[i];
+    // Copy up to the next LF in one piece, keeping room for the CR that goes before it.
+    size_t span = std::min(size - i, buf.size() - used - 1);
+    const char* lf = static_cast<const char*>(std::memchr(in + i, '\n', span));
+    size_t plain = lf != nullptr ? static_cast<size_t>(lf - (in + i)) : span;
+    std::memcpy(buf.data() + used, in + i, plain);
+    used += plain;
+    i += plain;
+    if (lf != nullptr) {
+      buf[used++] = '\r';
+      buf[used++] = '\n';
+      ++i;
+    }
   }
   if (!writeAll(c->fd, buf.data(), used)) return -1;
   return static_cast<ssize_t>(size);

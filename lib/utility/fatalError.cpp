@@ -19,17 +19,21 @@ void fatalErrorv(const char* format, va_list args) {
 }
 
 std::string errorLogName(const struct tm& when) {
-  char name[64];
+  char name[96];  // room for every int the fields can hold
   snprintf(name, sizeof name, "error_%4d%02d%02d_%02d%02d%02d.log", when.tm_year + 1900,
            when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
   return name;
 }
 
 bool writeErrorLog(const std::string& path, const char* message) {
+  return writeLogLine(path, ("Error: " + std::string(message)).c_str());
+}
+
+bool writeLogLine(const std::string& path, const char* line) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   FILE* log = textStreamFromFd(fd, "w");
   if (log == nullptr) return false;
-  fprintf(log, "Error: %s\n", message);
+  fprintf(log, "%s\n", line);
   return fclose(log) == 0;
 }

@@ -22,6 +22,9 @@ class FatalError : public std::runtime_error {
 // "error_YYYYMMDD_HHMMSS.log", the year blank-padded to four columns.
 std::string errorLogName(const struct tm& when);
 
-// Writes "Error: <message>" and a CR LF into a new file at path (mode 0600, never through a
-// symbolic link). False when the file cannot be created.
+// Writes the line and a CR LF into a new file at path (mode 0600, never through a symbolic
+// link). False when the file cannot be created.
+bool writeLogLine(const std::string& path, const char* line);
+
+// writeLogLine of "Error: <message>".
 bool writeErrorLog(const std::string& path, const char* message);

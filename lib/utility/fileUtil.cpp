@@ -66,20 +66,31 @@ std::string fileReadAll(const char* path, const char* mode) {
   return content;
 }
 
-void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar) {
+namespace {
+
+// Hands each line that strVecRead keeps to use, straight from the read buffer, so that readers
+// which split or parse lines build each piece once.
+template <class Use>
+void forEachKeptLine(FILE* f, const char* path, char commentChar, Use&& use) {
   constexpr int kBufferSize = 100000;
-  FilePtr f(fopenOrFail(path, "r"));
-  lines.clear();
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  while (fgets_unlocked(buffer.get(), kBufferSize, f.get()) != nullptr) {
+  while (fgets_unlocked(buffer.get(), kBufferSize, f) != nullptr) {
     size_t len = strlen(buffer.get());
     if (len == kBufferSize - 1) {
       printf("Warning: Array is likely too small for reading string from %s!!! (line %d of file %s)\n",
              path, 715, kSource);
     }
     if (len > 0 && buffer[len - 1] == '\n') --len;
-    if (len > 0 && buffer[0] != commentChar) lines.emplace_back(buffer.get(), len);
+    if (len > 0 && buffer[0] != commentChar) use(std::string_view(buffer.get(), len));
   }
+}
+
+}  // namespace
+
+void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar) {
+  FilePtr f(fopenOrFail(path, "r"));
+  lines.clear();
+  forEachKeptLine(f.get(), path, commentChar, [&](std::string_view line) { lines.emplace_back(line); });
 }
 
 void strVecWrite(const char* path, const std::vector<std::string>& lines) {
@@ -103,29 +114,21 @@ void floatVecRead(const char* path, std::vector<float>& values) {
 }
 
 strTable tableRead(const char* path) {
-  std::vector<std::string> lines;
-  strVecRead(path, lines, 0);
-  strTable table(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) strSplit(lines[i], '\t', table[i], 0);
+  FilePtr f(fopenOrFail(path, "r"));
+  strTable table;
+  forEachKeptLine(f.get(), path, 0, [&](std::string_view line) { strSplit(line, '\t', table.emplace_back(), 0); });
   return table;
 }
 
 void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values) {
-  std::vector<std::string> lines;
-  strVecRead(path, lines, 0);
-  for (std::string& line : lines) {
-    size_t comment = line.find('%');
-    if (comment != std::string::npos) line.erase(comment);
-    strTrim(line);
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    std::string value = line.substr(eq + 1);
-    strTrim(key);
-    strTrim(value);
-    keys.push_back(std::move(key));
-    values.push_back(std::move(value));
-  }
+  FilePtr f(fopenOrFail(path, "r"));
+  forEachKeptLine(f.get(), path, 0, [&](std::string_view line) {
+    std::string_view pair = line.substr(0, line.find('%'));
+    size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) return;
+    keys.emplace_back(strTrimmed(pair.substr(0, eq)));
+    values.emplace_back(strTrimmed(pair.substr(eq + 1)));
+  });
 }
 
 void strVecPrint(const std::vector<std::string>& lines, const char* name, const char* path) {

@@ -14,12 +14,18 @@ bool isSpaceByte(char c) {
 
 }  // namespace
 
-void strTrim(std::string& s) {
+std::string_view strTrimmed(std::string_view s) {
   size_t end = s.size();
   while (end > 0 && isSpaceByte(s[end - 1])) --end;
   size_t begin = 0;
   while (begin < end && isSpaceByte(s[begin])) ++begin;
-  s.erase(end);
+  return s.substr(begin, end - begin);
+}
+
+void strTrim(std::string& s) {
+  std::string_view kept = strTrimmed(s);
+  size_t begin = static_cast<size_t>(kept.data() - s.data());
+  s.erase(begin + kept.size());
   s.erase(0, begin);
 }
 
@@ -32,17 +38,19 @@ void cStrTrimRight(char* s) {
   }
 }
 
-void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fields, int append) {
+void strSplit(std::string_view s, char delimiter, std::vector<std::string>& fields, int append) {
   if (append == 0) fields.clear();
   if (s.empty()) return;
+  // Only a fresh list is sized exactly: repeated appends keep the vector's own growth.
+  if (fields.empty()) fields.reserve(std::count(s.begin(), s.end(), delimiter) + 1);
   size_t start = 0;
   for (;;) {
     size_t pos = s.find(delimiter, start);
-    if (pos == std::string::npos) {
-      fields.emplace_back(s, start);
+    if (pos == std::string_view::npos) {
+      fields.emplace_back(s.substr(start));
       return;
     }
-    fields.emplace_back(s, start, pos - start);
+    fields.emplace_back(s.substr(start, pos - start));
     start = pos + 1;
   }
 }

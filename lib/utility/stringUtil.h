@@ -1,13 +1,16 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // White space is the six C-locale bytes; bytes 0x80-0xFF (Big5) never are.
 void strTrim(std::string& s);
+// The part of s without leading and trailing white space.
+std::string_view strTrimmed(std::string_view s);
 // Overwrites trailing blanks, TABs, CRs and LFs with zero bytes.
 void cStrTrimRight(char* s);
 // k delimiters give k+1 fields; an empty string gives none. append 0 clears fields first.
-void strSplit(const std::string& s, char delimiter, std::vector<std::string>& fields, int append);
+void strSplit(std::string_view s, char delimiter, std::vector<std::string>& fields, int append);
 // Byte-wise 'A'-'Z' only: callers never pass Big5 text.
 void strToLower(std::string& s);
 // Left to right; replaced text is not searched again; an empty pattern changes nothing.

@@ -43,9 +43,9 @@ def spec_subtraction(x, rate):
     noise = np.mean([np.abs(spectrum(f)) ** 2 for f in range(noise_frames)], axis=0)
     out = np.zeros(overlap + hop * m, dtype=np.int64)
     for j in range(m):
-        spec = spectrum(j)
-        power = np.maximum(np.abs(spec) ** 2 - noise, 0)
-        frame = np.fft.ifft(np.sqrt(power) * np.exp(1j * np.angle(spec))).real
+        bins = spectrum(j)
+        power = np.maximum(np.abs(bins) ** 2 - noise, 0)
+        frame = np.fft.ifft(np.sqrt(power) * np.exp(1j * np.angle(bins))).real
         out[j * hop:j * hop + n] += round_half_away(frame).astype(np.int64)
     return out
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fatalError.h"
+#include "fatalMessage.h"
 #include "frameGeometry.h"
 #include "sampleFiles.h"
 #include "signalGenerators.h"
@@ -87,22 +87,15 @@ TEST(FrameVolume, IntSumsSaturateAtFullScale) {
 }
 
 TEST(FrameVolume, UnknownMethodIsFatalBeforeAnyFrame) {
-  ScratchDir dir;
-  EnvGuard env;
-  env.redirectTemp(dir.path());
-  StdoutCapture out;
   std::vector<int> wave(640, 1);
   int iv[3] = {-1, -1, -1};
   float fv[3];
   for (int waveLen : {640, 0}) {
-    try {
-      frame2volume(wave.data(), waveLen, 320, 160, iv, 7);
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalError& e) {
-      EXPECT_STREQ(e.what(), "Unknown volume method=7 (line 445 of file lib\\audio)");
-    }
+    EXPECT_EQ(fatalMessage([&] { frame2volume(wave.data(), waveLen, 320, 160, iv, 7); }),
+              "Unknown volume method=7 (line 445 of file lib\\audio)");
   }
-  EXPECT_THROW(frame2volume(wave.data(), 640, 320, 160, fv, 0), FatalError);
+  EXPECT_EQ(fatalMessage([&] { frame2volume(wave.data(), 640, 320, 160, fv, 0); }),
+            "Unknown volume method=0 (line 445 of file lib\\audio)");
   EXPECT_EQ(iv[0], -1);
 }
 

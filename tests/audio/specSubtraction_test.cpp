@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fatalError.h"
+#include "fatalMessage.h"
 #include "sampleFiles.h"
 #include "signalGenerators.h"
 #include "speechFixtures.h"
@@ -48,21 +48,14 @@ TEST(SpecSubtraction, OutputLengths) {
 }
 
 TEST(SpecSubtraction, FrameLengthMustBeAPowerOfTwo) {
-  ScratchDir dir;
-  EnvGuard env;
-  env.redirectTemp(dir.path());
-  StdoutCapture out;
   std::vector<int> x(48000, 1);
   for (int rate : {44100, 22050, 0}) {
-    try {
-      specSubtraction(x, rate);
-      ADD_FAILURE() << rate;
-    } catch (const FatalError& e) {
-      std::string expected = "Spectral subtraction needs a power-of-two frame length (sample rate " +
-                             std::to_string(rate) + " gives " + std::to_string(static_cast<int>(rate * 0.032)) + ")";
-      EXPECT_EQ(e.what(), expected);
-    }
+    std::string expected = "Spectral subtraction needs a power-of-two frame length (sample rate " +
+                           std::to_string(rate) + " gives " + std::to_string(static_cast<int>(rate * 0.032)) + ")";
+    EXPECT_EQ(fatalMessage([&] { specSubtraction(x, rate); }), expected);
   }
+  // Refused also when there is no whole frame to work on.
+  EXPECT_NE(fatalMessage([] { specSubtraction({}, 44100); }), "");
 }
 
 TEST(SpecSubtraction, SilenceStaysSilent) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fatalError.h"
+#include "fatalMessage.h"
 #include "signalGenerators.h"
 #include "testSupport.h"
 
@@ -48,25 +48,17 @@ TEST(VolCheckPrmRead, DefaultsAndKeys) {
 
 TEST(VolCheckPrmRead, UnknownKeyAndMissingFileAreFatal) {
   ScratchDir dir;
-  EnvGuard env;
-  env.redirectTemp(dir.path());
-  StdoutCapture out;
   std::string name = dir.file("bad.prm");
   writeFile(name, "maxVolTh=1\nMaxVolTh=2\n");
   volCheckPrm prm;
-  try {
-    volCheckPrmRead(name.c_str(), prm);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), "Error in parsing " + name + ", unknown key = MaxVolTh (line 29 in lib\\audio)");
-  }
+  EXPECT_EQ(fatalMessage([&] { volCheckPrmRead(name.c_str(), prm); }),
+            "Error in parsing " + name + ", unknown key = MaxVolTh (line 29 in lib\\audio)");
   std::string missing = dir.file("missing.prm");
-  try {
-    volCheckPrmRead(missing.c_str(), prm);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file " + missing, 0), 0u) << e.what();
-  }
+  std::string message = fatalMessage([&] { volCheckPrmRead(missing.c_str(), prm); });
+  EXPECT_EQ(message.rfind("Cannot open file " + missing, 0), 0u) << message;
+  // The check reads its file first.
+  std::vector<int> wave(1000, 0);
+  EXPECT_NE(fatalMessage([&] { volumeCheck(wave.data(), 1000, name.c_str()); }), "");
 }
 
 // 320-sample block of +-140 with one -139: its frame volume is 44799 (median 0).

@@ -44,15 +44,36 @@ TEST(TextFile, ReadingDropsOnlyTheCrBeforeLf) {
   }
 }
 
-TEST(TextFile, CrLfAcrossTheReadBlockBoundary) {
+TEST(TextFile, CrAtTheEndOfAReadBlock) {
+  // The stream reads 64 KiB blocks: a CR as the last byte of one waits for the next block.
+  const std::string full(65535, 'a');
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {full + "\r\nb\r\n", full + "\nb\n"},
+      {full + "\rb\n", full + "\rb\n"},
+      {full + "\r", full + "\r"},
+      {full + "\r\r\n", full + "\r\n"},
+  };
   ScratchDir dir;
-  std::string bytes(65535, 'a');
-  bytes += "\r\n";
-  bytes += "b\r\n";
-  writeFile(dir.file("f"), bytes);
-  std::string expected(65535, 'a');
-  expected += "\nb\n";
-  EXPECT_EQ(readAllText(dir.file("f")), expected);
+  for (const auto& c : cases) {
+    writeFile(dir.file("f"), c.bytes);
+    EXPECT_EQ(readAllText(dir.file("f")), c.text) << c.bytes.substr(full.size());
+  }
+}
+
+TEST(TextFile, LongWritesAreTranslatedWhole) {
+  ScratchDir dir;
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += (i % 3 == 0) ? "\n" : "xy\n";
+  FILE* f = fileOpen(dir.file("t").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fwrite(text.data(), 1, text.size(), f), text.size());
+  fclose(f);
+  std::string expected;
+  for (char ch : text) expected += ch == '\n' ? "\r\n" : std::string(1, ch);
+  EXPECT_EQ(readFile(dir.file("t")), expected);
+  EXPECT_EQ(readAllText(dir.file("t")), text);
 }
 
 TEST(TextFile, WritingTurnsLfIntoCrLfAndBinaryStaysRaw) {

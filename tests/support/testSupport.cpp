@@ -19,12 +19,22 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-ScratchDir::ScratchDir() {
+namespace {
+
+// A mkdtemp/mkstemp template in the build tree's scratch area: tests never write into /tmp.
+std::vector<char> scratchTemplate(const std::string& prefix) {
   std::string base = std::string(TEST_SCRATCH_ROOT);
   fs::create_directories(base);
-  std::string tmpl = base + "/t.XXXXXX";
+  std::string tmpl = base + "/" + prefix + ".XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
+  return buf;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::vector<char> buf = scratchTemplate("t");
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   m_path = buf.data();
 }
@@ -72,10 +82,10 @@ EnvGuard::~EnvGuard() {
 
 StdoutCapture::StdoutCapture() {
   fflush(stdout);
-  char tmpl[] = "/tmp/stdout.XXXXXX";
-  int fd = mkstemp(tmpl);
+  std::vector<char> buf = scratchTemplate("stdout");
+  int fd = mkstemp(buf.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
-  m_path = tmpl;
+  m_path = buf.data();
   m_savedFd = dup(1);
   dup2(fd, 1);
   close(fd);

@@ -1,0 +1,108 @@
+// Reading the feature configuration: KEY = VALUE lines with HTK key names.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CMel.h"
+#include "textFile.h"
+
+namespace {
+
+// atof's double as a float, out-of-range values becoming infinities rather than undefined.
+float toFloat(double value) {
+  if (value > FLT_MAX) return INFINITY;
+  if (value < -FLT_MAX) return -INFINITY;
+  return static_cast<float>(value);
+}
+
+// atof's value truncated toward zero and saturated to the int range; NaN reads as 0.
+int toInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// One line read whole, without its line feed; false at the end of the file.
+bool readLine(FILE* file, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = fgetc(file)) != EOF) {
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
+
+// Blanks are dropped (TABs stay); the key ends at the first '=', a run of '=' is one
+// separator and the value ends at the next '='.
+void splitKeyValue(const std::string& line, std::string& key, std::string& value) {
+  std::string text;
+  for (char c : line) {
+    if (c != ' ') text.push_back(c);
+  }
+  size_t eq = text.find('=');
+  key = text.substr(0, eq);
+  value.clear();
+  if (eq == std::string::npos) return;
+  size_t start = text.find_first_not_of('=', eq);
+  if (start == std::string::npos) return;
+  value = text.substr(start, text.find('=', start) - start);
+}
+
+}  // namespace
+
+void CMel::setTargetKind(const std::string& text) { m_config.targetKind = str2parmKind(text); }
+
+void CMel::readConfig(const char* path) {
+  FILE* file = fileOpen(path, "r");
+  if (file == nullptr) {
+    printf("Can't open config file %s \n", path);
+    return;
+  }
+  const struct {
+    const char* key;
+    float melConfig::*field;
+  } floatKeys[] = {{"SOURCERATE", &melConfig::sourceRate}, {"TARGETRATE", &melConfig::targetRate},
+                   {"WINDOWSIZE", &melConfig::windowSize}, {"PREEMCOEF", &melConfig::preEmph},
+                   {"LOFREQ", &melConfig::loFreq},         {"HIFREQ", &melConfig::hiFreq},
+                   {"ESCALE", &melConfig::eScale},         {"SILFLOOR", &melConfig::silFloor}};
+  const struct {
+    const char* key;
+    int melConfig::*field;
+  } intKeys[] = {{"NUMCHANS", &melConfig::numChans}, {"CEPLIFTER", &melConfig::cepLifter},
+                 {"NUMCEPS", &melConfig::numCeps},   {"DELTAWINDOW", &melConfig::delWin},
+                 {"ACCWINDOW", &melConfig::accWin}};
+  // Booleans switch one way only: the other value is no value.
+  const struct {
+    const char* key;
+    bool melConfig::*field;
+    bool to;
+  } boolKeys[] = {{"ZMEANSOURCE", &melConfig::zMeanSource, true},
+                  {"USEPOWER", &melConfig::usePower, true},
+                  {"ENORMALISE", &melConfig::eNormalise, false},
+                  {"USEHAMMING", &melConfig::useHamming, false}};
+
+  std::string line, key, value;
+  while (readLine(file, line)) {
+    splitKeyValue(line, key, value);
+    // SOURCEKIND, SOURCEFORMAT and unknown keys change nothing, nor does a key without a value.
+    if (key.empty() || value.empty()) continue;
+    if (key == "TARGETKIND") setTargetKind(value);
+    for (const auto& k : floatKeys) {
+      if (key == k.key) m_config.*k.field = toFloat(atof(value.c_str()));
+    }
+    for (const auto& k : intKeys) {
+      if (key == k.key) m_config.*k.field = toInt(atof(value.c_str()));
+    }
+    for (const auto& k : boolKeys) {
+      if (key != k.key) continue;
+      const bool switches = k.to ? (value == "TRUE" || value == "T") : (value == "FALSE" || value == "F");
+      if (switches) m_config.*k.field = k.to;
+    }
+  }
+  fclose(file);
+}

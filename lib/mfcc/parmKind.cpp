@@ -1,0 +1,41 @@
+#include "parmKind.h"
+
+namespace {
+
+const char* const BASE_NAMES[] = {"WAVEFORM", "LPC",  "LPREFC",  "LPCEPSTRA", "LPDELCEP", "IREFC",
+                                  "MFCC",     "FBANK", "MELSPEC", "USER",      "DISCRETE", "ANON"};
+constexpr parmKind KIND_LPCEPSTRA = 3;
+constexpr parmKind KIND_LPDELCEP = 4;
+
+parmKind qualifierBit(char letter) {
+  switch (letter) {
+    case '0': return KIND_0;
+    case 'A': return KIND_A;
+    case 'C': return KIND_C;
+    case 'D': return KIND_D;
+    case 'E': return KIND_E;
+    case 'K': return KIND_K;
+    case 'N': return KIND_N;
+    case 'V': return KIND_V;
+    case 'Z': return KIND_Z;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+parmKind str2parmKind(const std::string& text) {
+  // Kind names come from a 256-byte field.
+  std::string rest = text.substr(0, 255);
+  parmKind qualifiers = 0;
+  while (rest.size() > 2 && rest[rest.size() - 2] == '_') {
+    qualifiers |= qualifierBit(rest.back());
+    rest.resize(rest.size() - 2);
+  }
+  for (parmKind base = 0; base <= KIND_ANON; ++base) {
+    if (rest != BASE_NAMES[base]) continue;
+    if (base == KIND_LPDELCEP) return KIND_LPCEPSTRA | KIND_D | qualifiers;
+    return base | qualifiers;
+  }
+  return KIND_ANON;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A feature kind: the base kind in the low six bits, qualifier bits above them.
+using parmKind = uint16_t;
+
+constexpr parmKind KIND_ANON = 11;
+constexpr parmKind KIND_MFCC = 6;
+
+// Qualifiers, named by their letter in a kind text.
+constexpr parmKind KIND_E = 0x40;    // log energy
+constexpr parmKind KIND_N = 0x80;
+constexpr parmKind KIND_D = 0x100;   // deltas
+constexpr parmKind KIND_A = 0x200;   // accelerations
+constexpr parmKind KIND_C = 0x400;
+constexpr parmKind KIND_Z = 0x800;   // cepstral mean removal
+constexpr parmKind KIND_K = 0x1000;
+constexpr parmKind KIND_0 = 0x2000;  // C0
+constexpr parmKind KIND_V = 0x4000;
+
+// The kind of a text such as "MFCC_E_D_A". Qualifiers are taken from the end in any order;
+// an unknown base name gives ANON without qualifiers, an unknown qualifier letter is dropped.
+parmKind str2parmKind(const std::string& text);

@@ -1,0 +1,77 @@
+#pragma once
+// One wave in memory: its format, its sample bytes (as a WAVE file stores them: channels
+// interleaved, 8-bit unsigned, 16-bit signed little-endian) and the state of a recording and a
+// playback device. Failing members keep a text of the error and return false (or -1).
+//
+// The members marked "extraction tool" are built into tagAudioDump only.
+#include <cstdint>
+#include <string>
+
+#include "waveDevice.h"
+#include "waveFormat.h"
+
+class audioFile {
+ public:
+  audioFile(uint16_t channels, int sampleRate, int bitsPerSample);
+  ~audioFile();
+  audioFile(const audioFile&) = delete;
+  audioFile& operator=(const audioFile&) = delete;
+
+  bool closeAll();
+  // Source 0: the table of the class; 1 and 2: the recording and playback devices' texts;
+  // any other source leaves the text unchanged.
+  void setErrorText(uint32_t code, int source);
+  bool stopRecording();
+  int getRecordPosition();
+  bool stopPlaying();
+  bool closeWaveOut();
+
+  bool readWavFile(const char* fileName);
+  void muLaw2pcm();
+  int getData(int* dst, int n);
+  int getDataBytes() const { return m_dataBytes; }
+  int getSampleRate() const { return static_cast<int>(m_format.nSamplesPerSec); }
+  int getBitsPerSample() const { return m_format.wBitsPerSample; }
+  uint16_t getChannels() const;
+
+  // Extraction tool: format, samples, raw bytes and files, WAVE writing.
+  bool setFormat(uint16_t channels, int sampleRate, uint16_t bitsPerSample);
+  bool checkFormat(uint16_t channels, int sampleRate, uint16_t bitsPerSample);
+  void setData(const int* samples, int n);
+  int getSampleCount() const;
+  int getRawData(char* dst, int n) const;
+  void setRawData(const char* src, int n);
+  char* getDataPointer();
+  bool readRawFile(const char* fileName);
+  bool writeRawFile(const char* fileName);
+  bool writeWavFile(const char* fileName, bool muLaw);
+  static void pcm2muLaw(unsigned char* dst, const short* src, int n);
+  std::string getErrorText() const;
+  void clearErrorText();
+
+ private:
+  // Resets the recording device when it is open and marks it not open.
+  bool resetOpenWaveIn();
+  void setPcmFormat(uint16_t channels, int sampleRate, int bitsPerSample);
+  void freeData();
+  // Replaces the data by n zero bytes (none for n <= 0); false when memory runs out.
+  bool allocateData(int n);
+  // The doubled data size and the 16-bit format fields stay in range.
+  bool muLawExpansionFits() const;
+  // Closes the file and records the code; always false.
+  bool failWith(HMMIO file, uint32_t code);
+
+  WAVEFORMATEX m_format;
+  WAVEHDR m_recordHeader;
+  WAVEHDR m_playHeader;
+  HWAVEIN m_waveIn = nullptr;
+  HWAVEOUT m_waveOut = nullptr;
+  bool m_recording = false;
+  bool m_playing = false;
+  bool m_paused = false;
+  bool m_waveInOpen = false;
+  bool m_waveOutOpen = false;
+  char* m_data = nullptr;
+  int32_t m_dataBytes = 0;
+  std::string m_errorText;
+};

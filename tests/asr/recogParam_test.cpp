@@ -1,0 +1,152 @@
+#include "recogParam.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fatalMessage.h"
+#include "recogParamFields.h"
+#include "recogTask.h"
+#include "testSupport.h"
+
+using namespace testsupport;
+
+namespace {
+
+void expectDefaults(const recogParam& p) {
+#define EXPECT_EMPTY_TEXT(field) EXPECT_EQ(p.field, "") << #field;
+#define EXPECT_DEFAULT_INT(field, value) EXPECT_EQ(p.field, value) << #field;
+  RECOG_TEXT_FIELDS(EXPECT_EMPTY_TEXT)
+  RECOG_INT_FIELDS(EXPECT_DEFAULT_INT)
+#undef EXPECT_EMPTY_TEXT
+#undef EXPECT_DEFAULT_INT
+}
+
+// Reads the file of the given text into a record that starts with every field set.
+recogParam readParams(const ScratchDir& dir, const std::string& text) {
+  writeFile(dir.file("p.txt"), text);
+  recogParam p;
+  p.language = "stale";
+  p.getPitch = 77;
+  recogTaskClass().recogParamRead(dir.file("p.txt").c_str(), p);
+  return p;
+}
+
+}  // namespace
+
+TEST(RecogParam, ConstructionGivesTheDefaults) { expectDefaults(recogParam()); }
+
+TEST(RecogParamRead, EmptyAndCommentOnlyFilesGiveTheDefaults) {
+  ScratchDir dir;
+  for (const char* text : {"", "% nothing\r\n\r\n   % else\n", "no pair here\n"}) {
+    SCOPED_TRACE(text);
+    expectDefaults(readParams(dir, text));
+  }
+}
+
+TEST(RecogParamRead, EveryKeyFillsItsOwnField) {
+  std::string text;
+  int next = 100;
+#define TEXT_LINE(field) text += std::string(#field) + " = " + #field + "\n";
+#define INT_LINE(field, value) text += std::string(#field) + " = " + std::to_string(next++) + "\n";
+  RECOG_TEXT_FIELDS(TEXT_LINE)
+  RECOG_INT_FIELDS(INT_LINE)
+#undef TEXT_LINE
+#undef INT_LINE
+  ScratchDir dir;
+  recogParam p = readParams(dir, text);
+  next = 100;
+#define EXPECT_OWN_NAME(field) EXPECT_EQ(p.field, #field);
+#define EXPECT_OWN_NUMBER(field, value) EXPECT_EQ(p.field, next++) << #field;
+  RECOG_TEXT_FIELDS(EXPECT_OWN_NAME)
+  RECOG_INT_FIELDS(EXPECT_OWN_NUMBER)
+#undef EXPECT_OWN_NAME
+#undef EXPECT_OWN_NUMBER
+  EXPECT_EQ(next, 121);
+}
+
+TEST(RecogParamRead, Values) {
+  struct Case {
+    std::string text;
+    std::function<void(const recogParam&)> check;
+  } cases[] = {
+      {"probTh = 150.7\n", [](const recogParam& p) { EXPECT_EQ(p.probTh, 150); }},
+      {"useEpd = 5\nuseEpd = yes\n", [](const recogParam& p) { EXPECT_EQ(p.useEpd, 0); }},
+      {"useEpd=1 % on\n", [](const recogParam& p) { EXPECT_EQ(p.useEpd, 1); }},
+      {"outputDir = out\r\noutputDir =\r\n", [](const recogParam& p) { EXPECT_EQ(p.outputDir, ""); }},
+      {"usePaddedHardSp =\n", [](const recogParam& p) { EXPECT_EQ(p.usePaddedHardSp, 0); }},
+      {"wavFile = a.wav\nwavFile = b.wav\n", [](const recogParam& p) { EXPECT_EQ(p.wavFile, "b.wav"); }},
+      {"txtFile = \xa7\x41\xa6\x6e#\xa6\xad\xa6\x77\n",
+       [](const recogParam& p) { EXPECT_EQ(p.txtFile, "\xa7\x41\xa6\x6e#\xa6\xad\xa6\x77"); }},
+      {"function = Recog\n", [](const recogParam& p) { EXPECT_EQ(p.function, "Recog"); }},
+      {"maxCandidateNum = 99999999999\n", [](const recogParam& p) { EXPECT_EQ(p.maxCandidateNum, INT_MAX); }},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.check(readParams(dir, c.text));
+  }
+}
+
+TEST(RecogParamRead, UnknownKeyEndsTheReadingThere) {
+  ScratchDir dir;
+  struct Case {
+    std::string line, key;
+  } cases[] = {{"macfile = a.mac", "macfile"}, {"=5", ""}, {"LANGUAGE = x", "LANGUAGE"}};
+  for (const Case& c : cases) {
+    std::string path = dir.file("p.txt");
+    writeFile(path, "language = english\n" + c.line + "\nwavFile = w.wav\n");
+    recogParam p;
+    EXPECT_EQ(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }),
+              "Error in parsing " + path + ", unknown key = " + c.key + " (line 180 in lib\\recogTask)");
+    EXPECT_EQ(p.language, "english");
+    EXPECT_EQ(p.wavFile, "");
+  }
+}
+
+TEST(RecogParamRead, ValuesUpToTheFieldWidth) {
+  struct Case {
+    const char* key;
+    size_t length;
+    int max;
+    bool fits;
+  } cases[] = {
+      {"wavFile", 999, 999, true}, {"wavFile", 1000, 999, false}, {"language", 1000, 999, false},
+      {"txtFile", 9999, 9999, true}, {"txtFile", 10000, 9999, false},
+  };
+  ScratchDir dir;
+  std::string path = dir.file("p.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.length));
+    std::string value(c.length, 'v');
+    writeFile(path, std::string(c.key) + " = " + value + "\n");
+    recogParam p;
+    std::string message = fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); });
+    if (c.fits) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(std::string(c.key) == "txtFile" ? p.txtFile : p.wavFile, value);
+    } else {
+      EXPECT_EQ(message, "Error in parsing " + path + ", value of key " + c.key + " too long (length=" +
+                             std::to_string(c.length) + ", max=" + std::to_string(c.max) + ")");
+    }
+  }
+}
+
+TEST(RecogParamRead, MissingFileLeavesTheRecordUntouched) {
+  ScratchDir dir;
+  recogParam p;
+  p.wavFile = "kept";
+  p.useEpd = 3;
+  std::string path = dir.file("missing.txt");
+  EXPECT_EQ(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }),
+            "Cannot open file " + path + " (line 100 of lib\\utility)");
+  EXPECT_EQ(p.wavFile, "kept");
+  EXPECT_EQ(p.useEpd, 3);
+}
+
+TEST(RecogWaveFile, StandInEndsTheRun) {
+  recogParam p;
+  mlfClass result;
+  EXPECT_EQ(fatalMessage([&] { recogTaskClass().recogWaveFile(p, result); }),
+            "Error: the recognition pipeline is not built yet (recogWaveFile)");
+}

@@ -1,0 +1,191 @@
+// Reading the feature configuration file and the kind texts.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+#include "melTestUtil.h"
+
+using namespace testsupport;
+
+void PrintTo(const melConfig& c, std::ostream* os) {
+  *os << "{SOURCERATE " << c.sourceRate << ", ZMEANSOURCE " << c.zMeanSource << ", TARGETKIND " << c.targetKind
+      << ", TARGETRATE " << c.targetRate << ", WINDOWSIZE " << c.windowSize << ", USEHAMMING " << c.useHamming
+      << ", PREEMCOEF " << c.preEmph << ", USEPOWER " << c.usePower << ", NUMCHANS " << c.numChans << ", LOFREQ "
+      << c.loFreq << ", HIFREQ " << c.hiFreq << ", CEPLIFTER " << c.cepLifter << ", NUMCEPS " << c.numCeps
+      << ", ENORMALISE " << c.eNormalise << ", ESCALE " << c.eScale << ", DELTAWINDOW " << c.delWin
+      << ", ACCWINDOW " << c.accWin << ", SILFLOOR " << c.silFloor << "}";
+}
+
+namespace {
+
+using configTest = melTest;
+
+struct readerCase {
+  const char* name;
+  std::string bytes;
+  std::function<void(melConfig&)> expect;  // changes to the defaults
+};
+
+const auto unchanged = [](melConfig&) {};
+
+std::vector<readerCase> readerCases() {
+  return {
+      {"kind and cepstra at their defaults", "TARGETKIND = MFCC_E_D_A\nNUMCEPS = 12\n", unchanged},
+      {"ENORMALISE F switches off", "ENORMALISE = F\n", [](melConfig& c) { c.eNormalise = false; }},
+      {"ENORMALISE false is no value", "ENORMALISE = false\n", unchanged},
+      {"ENORMALISE 0 is no value", "ENORMALISE = 0\n", unchanged},
+      {"USEHAMMING FALSE switches off", "USEHAMMING = FALSE\n", [](melConfig& c) { c.useHamming = false; }},
+      {"ZMEANSOURCE TRUE switches on", "ZMEANSOURCE = TRUE\n", [](melConfig& c) { c.zMeanSource = true; }},
+      {"ZMEANSOURCE 1 is no value", "ZMEANSOURCE = 1\n", unchanged},
+      {"USEPOWER T switches on", "USEPOWER = T\n", [](melConfig& c) { c.usePower = true; }},
+      {"USEPOWER F cannot switch off", "USEPOWER = T\nUSEPOWER = F\n", [](melConfig& c) { c.usePower = true; }},
+      {"int keys truncate", "NUMCEPS=13.9\nDELTAWINDOW = -3.7\n",
+       [](melConfig& c) {
+         c.numCeps = 13;
+         c.delWin = -3;
+       }},
+      {"int keys saturate", "NUMCHANS = 1e12\nCEPLIFTER = -1e12\n",
+       [](melConfig& c) {
+         c.numChans = INT_MAX;
+         c.cepLifter = INT_MIN;
+       }},
+      {"non-numbers read as 0", "ACCWINDOW = abc\nESCALE = x1\n",
+       [](melConfig& c) {
+         c.accWin = 0;
+         c.eScale = 0;
+       }},
+      {"numbers end where atof stops", "SILFLOOR = 42dB\n", [](melConfig& c) { c.silFloor = 42; }},
+      {"PREEMCOEF 0", "PREEMCOEF = 0\n", [](melConfig& c) { c.preEmph = 0; }},
+      {"a TAB before = makes the key unknown", "NUMCEPS\t= 5\n", unchanged},
+      {"keys are case-sensitive", "numceps = 5\n", unchanged},
+      {"a key alone and a key without value", "HIFREQ\nHIFREQ=\nLOFREQ = \n", unchanged},
+      {"empty and blank lines", "\n   \n\nNUMCHANS = 20\n\n", [](melConfig& c) { c.numChans = 20; }},
+      {"no comment syntax", "#NUMCHANS = 20\n% NUMCEPS = 5\n", unchanged},
+      {"a run of = is one separator", "NUMCHANS == 20\n", [](melConfig& c) { c.numChans = 20; }},
+      {"a further = ends the value", "NUMCHANS = 20 = 30\n", [](melConfig& c) { c.numChans = 20; }},
+      {"a line starting with = has no key", "=NUMCHANS=20\n", unchanged},
+      {"the later line wins", "NUMCHANS = 20\nNUMCHANS = 24\n", [](melConfig& c) { c.numChans = 24; }},
+      {"a 200-byte line is one line", "SILFLOOR = " + std::string(187, '0') + "60\n",
+       [](melConfig& c) { c.silFloor = 60; }},
+      {"49 bytes then a key stay one line", std::string(49, 'X') + "NUMCEPS=5\n", unchanged},
+      {"blanks inside a value are dropped", "TARGETKIND = MFCC _0 _D\n",
+       [](melConfig& c) { c.targetKind = KIND_MFCC | KIND_0 | KIND_D; }},
+      {"TARGETKIND without value", "TARGETKIND =\n", unchanged},
+      {"source kind and format change nothing", "SOURCEKIND = WAVEFORM\nSOURCEFORMAT = WAV\n", unchanged},
+      {"CR LF line ends", "ENORMALISE = F\r\nUSEPOWER = T\r\nTARGETKIND = MFCC_E_D\r\n",
+       [](melConfig& c) {
+         c.eNormalise = false;
+         c.usePower = true;
+         c.targetKind = KIND_MFCC | KIND_E | KIND_D;
+       }},
+      {"a lone CR stays in the value", "TARGETKIND = MFCC_E\r\r\n", [](melConfig& c) { c.targetKind = KIND_ANON; }},
+      {"every key, last line without LF",
+       "SOURCERATE = 1250\nZMEANSOURCE = T\nTARGETKIND = MFCC_0_D_Z\nTARGETRATE = 50000\nWINDOWSIZE = 250000.0\n"
+       "USEHAMMING = F\nPREEMCOEF = 0.97\nUSEPOWER = TRUE\nNUMCHANS = 20\nLOFREQ = 300\nHIFREQ = 3400\n"
+       "CEPLIFTER = 0\nNUMCEPS = 8\nENORMALISE = FALSE\nESCALE = 1.5\nDELTAWINDOW = 3\nACCWINDOW = 1\nSILFLOOR = 40",
+       [](melConfig& c) {
+         c = {1250, true, KIND_MFCC | KIND_0 | KIND_D | KIND_Z, 50000, 250000, false, 0.97f, true, 20, 300, 3400, 0,
+              8, false, 1.5f, 3, 1, 40};
+       }},
+  };
+}
+
+TEST_F(configTest, EachLineSetsTheFieldsOfItsKey) {
+  for (const readerCase& row : readerCases()) {
+    SCOPED_TRACE(row.name);
+    CMel mel;
+    mel.readConfig(config(row.bytes).c_str());
+    melConfig expected;
+    row.expect(expected);
+    EXPECT_EQ(mel.config(), expected);
+  }
+}
+
+TEST_F(configTest, FloatsBeyondTheFloatRangeBecomeInfinite) {
+  CMel mel;
+  mel.readConfig(config("SOURCERATE = 1e50\nLOFREQ = -1e50\nHIFREQ = nan\n").c_str());
+  EXPECT_EQ(mel.config().sourceRate, INFINITY);
+  EXPECT_EQ(mel.config().loFreq, -INFINITY);
+  EXPECT_TRUE(std::isnan(mel.config().hiFreq));
+}
+
+TEST_F(configTest, ASecondReadingStartsFromTheFirst) {
+  CMel mel;
+  mel.readConfig(config("NUMCHANS = 20\nENORMALISE = F\n").c_str());
+  mel.readConfig(config("NUMCEPS = 8\nENORMALISE = T\n").c_str());
+  melConfig expected;
+  expected.numChans = 20;
+  expected.eNormalise = false;
+  expected.numCeps = 8;
+  EXPECT_EQ(mel.config(), expected);
+}
+
+TEST_F(configTest, AMissingFileIsReportedAndChangesNothing) {
+  const std::string path = m_dir.file("absent.cfg");
+  CMel mel;
+  StdoutCapture out;
+  mel.readConfig(path.c_str());
+  EXPECT_EQ(out.finish(), "Can't open config file " + path + " \n");
+  EXPECT_EQ(mel.config(), melConfig{});
+}
+
+TEST_F(configTest, TheModelSetsConfigurationReads) {
+  const std::string data = englishDataDir();
+  if (data.empty()) GTEST_SKIP() << "no English data folder";
+  CMel mel;
+  mel.readConfig((data + "/mfcc_0_d_z.cfg").c_str());
+  melConfig expected;
+  expected.targetKind = KIND_MFCC | KIND_0 | KIND_D | KIND_Z;
+  expected.windowSize = 250000;
+  expected.preEmph = 0.97f;
+  EXPECT_EQ(mel.config(), expected);
+  EXPECT_EQ(featureLayoutOf(mel.config()).vecSize, 26);
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct kindCase {
+  std::string text;
+  parmKind kind;
+  int vecSize;  // with the default 12 cepstra
+};
+
+TEST(parmKindTest, KindTextsGiveKindsAndVectorSizes) {
+  const kindCase cases[] = {
+      {"MFCC_E_D_A", 838, 39},
+      {"MFCC_D_E_A", 838, 39},
+      {"MFCC_0_D", 0x2106, 26},
+      {"MFCC_X_E", KIND_MFCC | KIND_E, 13},
+      {"PLP_E", KIND_ANON, 12},
+      {"LPDELCEP", 259, 24},
+      {"", KIND_ANON, 12},
+      {"_E", KIND_ANON, 12},
+      {"MFCC_E_N", 0xC6, 13},
+      {"MFCC_E", KIND_MFCC | KIND_E, 13},
+      {"MFCC_E_D", KIND_MFCC | KIND_E | KIND_D, 26},
+      {"MFCC_0_D_A", KIND_MFCC | KIND_0 | KIND_D | KIND_A, 39},
+      {"MFCC", KIND_MFCC, 12},
+      {"FBANK_Z_K_C_V_N", 7 | KIND_Z | KIND_K | KIND_C | KIND_V | KIND_N, 12},
+      {"MFCC_E_0_D_A", KIND_MFCC | KIND_E | KIND_0 | KIND_D | KIND_A, 42},
+      {"MFCC_A", KIND_MFCC | KIND_A, 12},
+      // Only the first 255 characters count: the cut leaves a trailing '_' and no base name.
+      {"MFCC" + repeated("_E", 200), KIND_ANON, 12},
+  };
+  for (const kindCase& row : cases) {
+    SCOPED_TRACE(row.text.substr(0, 20));
+    EXPECT_EQ(str2parmKind(row.text), row.kind);
+    CMel mel;
+    mel.setTargetKind(row.text);
+    EXPECT_EQ(mel.config().targetKind, row.kind);
+    EXPECT_EQ(featureLayoutOf(mel.config()).vecSize, row.vecSize);
+  }
+}
+
+}  // namespace
