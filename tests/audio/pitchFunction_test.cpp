@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "pitch.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 #include "testSupport.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 using testsupport::ScratchDir;
 
 namespace {
@@ -241,7 +243,7 @@ TEST(frame2amdf, PitchFunctionsRefuseLagsOutsideTheFrame) {
       SCOPED_TRACE(::testing::Message() << function << " n " << r.n << " pfLen " << r.pfLen << " method " << r.method);
       ints frame(r.n, 3);
       floats pf(r.pfLen, -1);
-      fatalOutcome outcome = runCatchingFatal([&] {
+      std::string message = fatalMessage([&] {
         if (std::string(function) == "frame2amdf") {
           frame2amdf(frame.data(), r.n, pf.data(), r.pfLen, r.method);
         } else {
@@ -252,9 +254,9 @@ TEST(frame2amdf, PitchFunctionsRefuseLagsOutsideTheFrame) {
         std::ostringstream expected;
         expected << function << ": pfLen=" << r.pfLen << " does not fit a frame of n=" << r.n
                  << " samples with method " << r.method << " (line N of file lib\\audio)";
-        EXPECT_EQ(withoutLineNumber(outcome.message), expected.str());
+        EXPECT_EQ(withoutLineNumber(message), expected.str());
       } else {
-        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(message, "");
         if (r.pfLen > r.n) {
           EXPECT_EQ(pf[r.n], 0.0f);
         }
@@ -295,8 +297,8 @@ TEST(wave2pf, FlipsWithTheSinglePrecisionMean) {
 TEST(wave2pf, UnknownTypeFailsAtTheFirstFrameOnly) {
   ints wave(16, 1);
   floats rows(8);
-  fatalOutcome outcome = runCatchingFatal([&] { wave2pf(wave.data(), 16, 8, 4, 2, 2, 1, rows.data()); });
-  EXPECT_EQ(outcome.message, "Unknown pfType=2 (line 493 of file lib\\audio)");
-  outcome = runCatchingFatal([&] { wave2pf(wave.data(), 7, 8, 4, 2, 2, 1, rows.data()); });
-  EXPECT_EQ(outcome.message, "");
+  std::string message = fatalMessage([&] { wave2pf(wave.data(), 16, 8, 4, 2, 2, 1, rows.data()); });
+  EXPECT_EQ(message, "Unknown pfType=2 (line 493 of file lib\\audio)");
+  message = fatalMessage([&] { wave2pf(wave.data(), 7, 8, 4, 2, 2, 1, rows.data()); });
+  EXPECT_EQ(message, "");
 }
