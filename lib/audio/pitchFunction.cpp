@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frameGeometry.h"
-#include "semitone.h"
-#include "vecUtil.h"
 #include "fatalError.h"
+#include "frameGeometry.h"
 #include "numberUtil.h"
 #include "pitch.h"
 #include "pitchGeometry.h"
+#include "vectorClones.h"
 
 namespace {
 
@@ -66,12 +65,12 @@ long long largestMagnitude(const int* x, int n) {
 }
 
 // The common 16-bit case, compiled also for wider vectors.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 void amdfNarrow(const int* x, int n, float* pf, int pfLen, int method) {
   sumPerLag(x, n, pf, pfLen, method, [](int a, int b) { return static_cast<float>(std::abs(a - b)); });
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 void acfNarrow(const int* x, int n, float* pf, int pfLen, int method) {
   sumPerLag(x, n, pf, pfLen, method, [](int a, int b) { return static_cast<float>(a) * static_cast<float>(b); });
 }
