@@ -127,6 +127,9 @@ TEST(frame2amdf, SmallRows) {
   EXPECT_EQ(amdfOf(frame, 2, 3), (floats{0, 2}));
   EXPECT_EQ(amdfOf(frame, 2, 4), (floats{0, 2}));
   EXPECT_EQ(amdfOf(frame, 6, 1), (floats{0, 3, 4, 3, 0, 0}));
+  // Differences of 2^31 do not fit 32 bits.
+  const ints wide = {1 << 30, -(1 << 30), 1 << 30, -(1 << 30)};
+  EXPECT_EQ(amdfOf(wide, 2, 1), (floats{0, 3 * 2147483648.0f}));
 }
 
 TEST(frame2acf, SmallRowsAndTheMeanRemovedInPlace) {
