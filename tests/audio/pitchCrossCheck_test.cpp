@@ -23,7 +23,8 @@ using ints = std::vector<int>;
 constexpr int rate = 16000, hop = 160, window = 640;
 
 // The time of the middle of our frame i.
-double frameMiddle(int i) { return (i * hop + window / 2) / static_cast<double>(rate); }
+const frameClock ourFrames{hop, window};
+double frameMiddle(int i) { return ourFrames.middle(i); }
 
 struct pitchConfig {
   const char* name;
@@ -114,60 +115,6 @@ void expectKnownLaw(const knownSound& sound) {
   }
 }
 
-// aubiopitch prints line k at k * 10 ms, some way past the middle of the window it analysed. The
-// offset is the whole millisecond that best fits the rising glide's known pitch.
-double aubioOffset(const std::string& dir) {
-  std::string glide = makeGlide(dir, true);
-  auto lines = aubioPitchLines(glide);
-  double bestOffset = 0, bestError = 1e9;
-  for (int ms = 0; ms <= 40; ++ms) {
-    std::vector<double> errors;
-    for (int i = 0; i < 300; ++i) {
-      double t = frameMiddle(i);
-      if (t < toneLead + 0.05 || t > toneLead + glideSeconds - 0.05) continue;
-      size_t k = static_cast<size_t>(std::lround((t + ms / 1000.0) / 0.01));
-      if (k < lines.size() && lines[k].second > 0) errors.push_back(std::fabs(lines[k].second - glideSemitone(t, true)));
-    }
-    if (errors.empty()) continue;
-    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
-    if (errors[errors.size() / 2] < bestError) {
-      bestError = errors[errors.size() / 2];
-      bestOffset = ms / 1000.0;
-    }
-  }
-  return bestOffset;
-}
-
-struct agreement {
-  int frames = 0, nearPraat = 0, nearAubio = 0;
-  void add(const agreement& other) {
-    frames += other.frames;
-    nearPraat += other.nearPraat;
-    nearAubio += other.nearAubio;
-  }
-};
-
-// Frames all three call voiced (with their neighbours too, for speech), and how many of them lie
-// within half a semitone of each tool.
-agreement compareWithTools(const floats& ours, const floats& praat, const std::vector<std::pair<double, float>>& aubio,
-                           double offset, bool needVoicedNeighbours) {
-  const int n = static_cast<int>(ours.size());
-  auto aubioAt = [&](int i) -> float {
-    size_t k = static_cast<size_t>(std::lround((frameMiddle(i) + offset) / 0.01));
-    return k < aubio.size() ? aubio[k].second : 0;
-  };
-  auto allVoiced = [&](int i) { return i >= 0 && i < n && ours[i] > 0 && praat[i] > 0 && aubioAt(i) > 0; };
-  agreement a;
-  for (int i = 0; i < n; ++i) {
-    if (!allVoiced(i)) continue;
-    if (needVoicedNeighbours && (!allVoiced(i - 1) || !allVoiced(i + 1))) continue;
-    ++a.frames;
-    if (std::fabs(ours[i] - praat[i]) <= 0.5) ++a.nearPraat;
-    if (std::fabs(ours[i] - aubioAt(i)) <= 0.5) ++a.nearAubio;
-  }
-  return a;
-}
-
 struct comparedSound {
   std::string path;
   bool withAmdf;
@@ -175,7 +122,7 @@ struct comparedSound {
 
 void expectAgreement(const std::vector<comparedSound>& sounds, bool speech, double offset) {
   std::vector<pitchConfig> all = configs(true);
-  std::vector<agreement> totals(all.size());
+  std::vector<toolAgreement> totals(all.size());
   std::vector<bool> ran(all.size(), false);  // configs(false) is a prefix of configs(true)
   for (const comparedSound& sound : sounds) {
     const std::string& path = sound.path;
@@ -188,7 +135,7 @@ void expectAgreement(const std::vector<comparedSound>& sounds, bool speech, doub
     auto aubio = aubioPitchLines(path);
     for (size_t c = 0; c < list.size(); ++c) {
       floats ours = trackPitch(wave, list[c].prm);
-      agreement a = compareWithTools(ours, praat, aubio, offset, speech);
+      toolAgreement a = compareWithTools(ours, praat, aubio, offset, ourFrames, speech);
       totals[c].add(a);
       ran[c] = true;
       printf("%s, %s: %d frames, %.1f %% near praat, %.1f %% near aubiopitch\n", path.c_str(), list[c].name, a.frames,
@@ -227,7 +174,7 @@ void expectAgreementOnKnownSounds(bool tones, bool glides, int toneGroup) {
     if (tones && static_cast<int>(k / 5) != toneGroup) continue;
     sounds.push_back({known[k].path, known[k].amdfTracks()});
   }
-  expectAgreement(sounds, false, aubioOffset(dir.path()));
+  expectAgreement(sounds, false, aubioOffset(dir.path(), ourFrames));
 }
 
 TEST(pitchAgreement, WholePeriodTonesWithPraatAndAubio) {
@@ -260,7 +207,7 @@ TEST(pitchAgreement, SpeechWithPraatAndAubio) {
   // The AMDF preset agrees on about 91 % of speech frames, too close to the bar to hold it there.
   std::vector<comparedSound> sounds = {{makeFableSpeech(dir.path(), "", 1, 20), false},
                                        {makeFableSpeech(dir.path(), "en+f3", 1, 20), false}};
-  expectAgreement(sounds, true, aubioOffset(dir.path()));
+  expectAgreement(sounds, true, aubioOffset(dir.path(), ourFrames));
 }
 
 TEST(pitchPathLiteralReference, RowsOfRealSpeech) {

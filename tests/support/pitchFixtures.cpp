@@ -1,5 +1,6 @@
 #include "pitchFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -103,6 +104,54 @@ std::vector<std::pair<double, float>> aubioPitchLines(const std::string& wav) {
   float midi;
   while (out >> t >> midi) lines.push_back({t, midi});
   return lines;
+}
+
+double aubioOffset(const std::string& dir, const frameClock& frames) {
+  std::string glide = makeGlide(dir, true);
+  auto lines = aubioPitchLines(glide);
+  double bestOffset = 0, bestError = 1e9;
+  for (int ms = 0; ms <= 40; ++ms) {
+    std::vector<double> errors;
+    for (int i = 0; frames.middle(i) < toneLead + glideSeconds; ++i) {
+      double t = frames.middle(i);
+      if (t < toneLead + 0.05 || t > toneLead + glideSeconds - 0.05) continue;
+      size_t k = static_cast<size_t>(std::lround((t + ms / 1000.0) / 0.01));
+      if (k < lines.size() && lines[k].second > 0) errors.push_back(std::fabs(lines[k].second - glideSemitone(t, true)));
+    }
+    if (errors.empty()) continue;
+    std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+    if (errors[errors.size() / 2] < bestError) {
+      bestError = errors[errors.size() / 2];
+      bestOffset = ms / 1000.0;
+    }
+  }
+  return bestOffset;
+}
+
+void toolAgreement::add(const toolAgreement& other) {
+  frames += other.frames;
+  nearPraat += other.nearPraat;
+  nearAubio += other.nearAubio;
+}
+
+toolAgreement compareWithTools(const std::vector<float>& ours, const std::vector<float>& praat,
+                               const std::vector<std::pair<double, float>>& aubio, double offset,
+                               const frameClock& frames, bool needVoicedNeighbours) {
+  const int n = static_cast<int>(ours.size());
+  auto aubioAt = [&](int i) -> float {
+    size_t k = static_cast<size_t>(std::lround((frames.middle(i) + offset) / 0.01));
+    return k < aubio.size() ? aubio[k].second : 0;
+  };
+  auto allVoiced = [&](int i) { return i >= 0 && i < n && ours[i] > 0 && praat[i] > 0 && aubioAt(i) > 0; };
+  toolAgreement a;
+  for (int i = 0; i < n; ++i) {
+    if (!allVoiced(i)) continue;
+    if (needVoicedNeighbours && (!allVoiced(i - 1) || !allVoiced(i + 1))) continue;
+    ++a.frames;
+    if (std::fabs(ours[i] - praat[i]) <= 0.5) ++a.nearPraat;
+    if (std::fabs(ours[i] - aubioAt(i)) <= 0.5) ++a.nearAubio;
+  }
+  return a;
 }
 
 }  // namespace testsupport
