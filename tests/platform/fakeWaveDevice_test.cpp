@@ -135,11 +135,11 @@ TEST_F(FakeWaveDeviceTest, HeaderRules) {
   EXPECT_EQ(waveOutWrite(out, &header, sizeof header), WAVERR_STILLPLAYING);
   EXPECT_EQ(waveOutUnprepareHeader(out, &header, sizeof header), WAVERR_STILLPLAYING);
   EXPECT_EQ(waveOutClose(out), WAVERR_STILLPLAYING);
-  EXPECT_EQ(fake.queuedHeaders(), 1);
+  EXPECT_EQ(fake.queuedBuffers().size(), 1u);
 
   ASSERT_EQ(waveOutReset(out), MMSYSERR_NOERROR);
   EXPECT_EQ(header.dwFlags, WHDR_PREPARED | WHDR_DONE);
-  EXPECT_EQ(fake.queuedHeaders(), 0);
+  EXPECT_EQ(fake.queuedBuffers().size(), 0u);
   EXPECT_EQ(waveOutUnprepareHeader(out, &header, sizeof header), MMSYSERR_NOERROR);
   EXPECT_EQ(header.dwFlags, WHDR_DONE);
   EXPECT_EQ(fake.preparedHeaders(), 0);
@@ -184,7 +184,7 @@ TEST_F(FakeWaveDeviceTest, RecordingAdvancesInWholeFramesOnceStarted) {
   EXPECT_EQ(std::string(second, 8), "\x6C\x6D\x6E\x6F\x70\x71\x72\x73");
   waveInGetPosition(in, &time, sizeof time);
   EXPECT_EQ(time.u.cb, 16u) << "no buffer left to fill";
-  EXPECT_EQ(fake.queuedHeaders(), 0);
+  EXPECT_EQ(fake.queuedBuffers().size(), 0u);
 
   fake.answerInMilliseconds(true);
   waveInGetPosition(in, &time, sizeof time);

@@ -53,10 +53,12 @@ uintptr_t FakeWaveDevice::openHandle(WaveDirection direction) const {
   return 0;
 }
 
-int FakeWaveDevice::queuedHeaders() const {
-  size_t n = 0;
-  for (const auto& [handle, device] : m_devices) n += device.queue.size();
-  return static_cast<int>(n);
+std::vector<const WAVEHDR*> FakeWaveDevice::queuedBuffers() const {
+  std::vector<const WAVEHDR*> headers;
+  for (const auto& [handle, device] : m_devices) {
+    for (const QueuedBuffer& b : device.queue) headers.push_back(b.header);
+  }
+  return headers;
 }
 
 MMRESULT FakeWaveDevice::enter(WaveCall call, uintptr_t handle) {

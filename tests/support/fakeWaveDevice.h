@@ -52,7 +52,8 @@ class FakeWaveDevice : public waveDeviceBackend {
   uintptr_t openHandle(WaveDirection direction) const;
   int openHandles() const { return static_cast<int>(m_devices.size()); }
   int preparedHeaders() const { return static_cast<int>(m_prepared.size()); }
-  int queuedHeaders() const;
+  // The headers queued on any handle, in handle and queue order.
+  std::vector<const WAVEHDR*> queuedBuffers() const;
   // Every byte played so far, on any handle.
   const std::string& played() const { return m_played; }
 
