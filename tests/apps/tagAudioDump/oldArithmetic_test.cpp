@@ -33,9 +33,13 @@ TEST(LogGaussian, NaturalLogOfTheDensity) {
 }
 
 TEST(LogGaussianDeathTest, AVarianceNotAboveZeroIsFatal) {
-  for (double variance : {0.0, -1.0, std::nan("")}) {
-    ToolExit e = toolExitOf([variance] { logGaussian(0, 0, variance); });
-    EXPECT_TRUE(isToolFatalLine(e.out, "Error in logGaussian: variance=(0|-1|-?nan)")) << e.out;
+  struct Case {
+    double variance;
+    const char* text;
+  } cases[] = {{0.0, "variance=0"}, {-1.0, "variance=-1"}, {std::nan(""), "variance=nan"}};
+  for (const Case& c : cases) {
+    ToolExit e = toolExitOf([&c] { logGaussian(0, 0, c.variance); });
+    EXPECT_TRUE(isToolFatalLine(e.out, std::string("Error in logGaussian: ") + c.text)) << e.out;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
+#include <cctype>
 
 #include "localTime.h"
 #include "testSupport.h"
@@ -52,6 +52,15 @@ ToolExit toolExitOf(const std::function<void()>& action, int status) {
   return result;
 }
 
-bool isToolFatalLine(const std::string& out, const std::string& textPattern) {
-  return std::regex_match(out, std::regex(textPattern + " \\(line [0-9]+ of file \\.\\./\\.\\./\\.\\./utility/utility\\)\n"));
+bool isToolFatalLine(const std::string& out, const std::string& text) {
+  const std::string head = text + " (line ";
+  const std::string tail = " of file ../../../utility/utility)\n";
+  if (out.size() <= head.size() + tail.size() || out.compare(0, head.size(), head) != 0 ||
+      out.compare(out.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  for (size_t i = head.size(); i < out.size() - tail.size(); ++i) {
+    if (!isdigit(static_cast<unsigned char>(out[i]))) return false;
+  }
+  return true;
 }

@@ -16,6 +16,6 @@ struct ToolExit {
 // exit status.
 ToolExit toolExitOf(const std::function<void()>& action, int status = 1);
 
-// Whether out is exactly one line: the text (a regular expression) followed by
+// Whether out is exactly one line: the text followed by
 // " (line <number> of file ../../../utility/utility)".
-bool isToolFatalLine(const std::string& out, const std::string& textPattern);
+bool isToolFatalLine(const std::string& out, const std::string& text);
