@@ -126,14 +126,15 @@ BENCHMARK(BM_vecRemoveHoles)->Unit(benchmark::kMillisecond);
 
 void prepareOldUtilityCases(const std::string& cacheDir) {
   g_tree = cacheDir + "/tree";
-  std::string done = cacheDir + "/tree.done";
+  std::string done = cacheDir + "/tree.ready";
   struct stat st;
   if (stat(done.c_str(), &st) == 0) return;
   mkdir(cacheDir.c_str(), 0755);
   std::string partial = cacheDir + "/tree.partial";
   run({"rm", "-rf", partial, g_tree});
   mkdir(partial.c_str(), 0755);
-  testsupport::FolderTree(partial).random(2024, 300, 50000);
+  // No hidden names: find and the listing then walk the same entries.
+  testsupport::FolderTree(partial).random(2024, 300, 50000, false);
   rename(partial.c_str(), g_tree.c_str());
   if (FILE* f = fopen(done.c_str(), "w")) fclose(f);
 }

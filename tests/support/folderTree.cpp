@@ -25,7 +25,7 @@ FolderTree& FolderTree::link(const std::string& relative, const std::string& tar
   return *this;
 }
 
-FolderTree& FolderTree::random(uint32_t seed, int folders, int entries) {
+FolderTree& FolderTree::random(uint32_t seed, int folders, int entries, bool hiddenNames) {
   static const char* const kStems[] = {"a", "B", "take 1", "x[ab]", "q?", "s*", "-dash", "semi;colon",
                                        "$(touch x)", "\xA5\x5C", "\xA4\x7C", "Mixed"};
   static const char* const kExtensions[] = {"", ".wav", ".WAV", ".Wav", ".wav.bak", ".wave", ".txt", ".mp3", "."};
@@ -33,7 +33,7 @@ FolderTree& FolderTree::random(uint32_t seed, int folders, int entries) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
   int counter = 0;
   auto name = [&] {
-    std::string n = pick(10) == 0 ? "." : "";
+    std::string n = pick(10) == 0 && hiddenNames ? "." : "";
     n += kStems[pick(std::size(kStems))];
     n += std::to_string(counter++);
     n += kExtensions[pick(std::size(kExtensions))];

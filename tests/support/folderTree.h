@@ -16,11 +16,11 @@ class FolderTree {
   FolderTree& file(const std::string& relative, const std::string& bytes = "");
   FolderTree& link(const std::string& relative, const std::string& target);
 
-  // About `folders` nested folders and `entries` files and symbolic links spread over them, with
-  // names that vary in case, extensions (".wav", ".WAV", ".wav.bak", ".wave", ...), leading dots,
-  // spaces, shell characters and Big5 bytes. Links point at a parent, at a folder of the tree or
-  // nowhere. The same seed gives the same tree.
-  FolderTree& random(uint32_t seed, int folders, int entries);
+  // `folders` nested folders and `entries` files and symbolic links spread over them, with names
+  // that vary in case, extensions (".wav", ".WAV", ".wav.bak", ".wave", ...), spaces, shell
+  // characters, Big5 bytes and, when hiddenNames is set, leading dots. Links point at a parent,
+  // at a folder of the tree or nowhere. The same arguments give the same tree.
+  FolderTree& random(uint32_t seed, int folders, int entries, bool hiddenNames = true);
 
  private:
   std::string m_root;
