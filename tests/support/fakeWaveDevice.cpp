@@ -137,7 +137,7 @@ MMRESULT FakeWaveDevice::enqueue(WaveCall call, WaveDirection direction, uintptr
   if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
   header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
   header->dwBytesRecorded = 0;
-  device->queue.push_back({header, 0});
+  device->queue.push_back({header, header->lpData, header->dwBufferLength, 0});
   return MMSYSERR_NOERROR;
 }
 
@@ -187,7 +187,7 @@ MMRESULT FakeWaveDevice::setFlag(WaveCall call, WaveDirection direction, uintptr
 }
 
 void FakeWaveDevice::transfer(Device& device, QueuedBuffer& buffer, uint32_t bytes) {
-  char* data = buffer.header->lpData + buffer.done;
+  char* data = buffer.data + buffer.done;
   if (device.direction == WaveDirection::in) {
     for (uint32_t i = 0; i < bytes; ++i) data[i] = static_cast<char>(m_generator(device.position + i));
     buffer.header->dwBytesRecorded = buffer.done + bytes;
@@ -207,7 +207,7 @@ bool FakeWaveDevice::advance(uintptr_t handle, uint64_t bytes) {
   uint64_t left = bytes / frame * frame;
   while (!device.queue.empty()) {
     QueuedBuffer& buffer = device.queue.front();
-    uint32_t room = (buffer.header->dwBufferLength - buffer.done) / frame * frame;
+    uint32_t room = (buffer.length - buffer.done) / frame * frame;
     if (room == 0) {
       buffer.header->dwFlags = (buffer.header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
       device.queue.pop_front();

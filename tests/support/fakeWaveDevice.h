@@ -81,8 +81,12 @@ class FakeWaveDevice : public waveDeviceBackend {
   MMRESULT outGetErrorText(MMRESULT code, char* text, uint32_t textSize) override;
 
  private:
+  // The buffer is taken as it was queued, as a device would: one freed while still queued is
+  // then read or written after its release, which the sanitizers catch.
   struct QueuedBuffer {
     WAVEHDR* header;
+    char* data;
+    uint32_t length;
     uint32_t done;  // bytes recorded or played
   };
   struct Device {

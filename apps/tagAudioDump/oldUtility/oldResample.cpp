@@ -25,7 +25,7 @@ void linearResampleFixed(const int* in, int n, int* out, int m) {
   out[m - 1] = in[n - 1];
   const int64_t span = m - 1;
   for (int k = 1; k < m - 1; ++k) {
-    // k(n-1) = i·span + r, so the 1/128 position ((span/2 + 128 k(n-1)) / span) is 128 i + w,
+    // k(n-1) = i*span + r, so the 1/128 position ((span/2 + 128 k(n-1)) / span) is 128 i + w,
     // without forming 128 k(n-1).
     int64_t product = static_cast<int64_t>(k) * (n - 1);
     int64_t i = product / span;

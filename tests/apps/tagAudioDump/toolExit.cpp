@@ -13,9 +13,7 @@
 
 using namespace testsupport;
 
-namespace {
-
-bool fixedTime(struct tm* out) {
+bool fixedTestTime(struct tm* out) {
   *out = {};
   out->tm_year = 2014 - 1900;
   out->tm_mon = 0;
@@ -26,14 +24,12 @@ bool fixedTime(struct tm* out) {
   return true;
 }
 
-}  // namespace
-
 ToolExit toolExitOf(const std::function<void()>& action, int status) {
   ScratchDir dir;
   const std::string outPath = dir.file("stdout.txt");
   // Nothing buffered in the parent may reach the child's output.
   fflush(stdout);
-  LocalTimeHook previous = setLocalTimeHook(fixedTime);
+  LocalTimeHook previous = setLocalTimeHook(fixedTestTime);
   EXPECT_EXIT(
       {
         int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

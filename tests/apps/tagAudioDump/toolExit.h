@@ -1,5 +1,6 @@
 #pragma once
 // Watching the tool's fatal paths, which end the process.
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,9 @@ struct ToolExit {
   bool logged = false;
   std::string log;
 };
+
+// A local-time hook that answers 2014-01-02 03:04:05.
+bool fixedTestTime(struct tm* out);
 
 // Runs action in a death-test child whose current folder is a scratch folder, with the clock
 // fixed at 2014-01-02 03:04:05 and standard output sent to a file; the child must end with the
