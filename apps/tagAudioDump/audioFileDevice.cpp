@@ -1,5 +1,5 @@
 // Recording one buffer into the object and playing its data back, through the wave devices.
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "audioFile.h"
