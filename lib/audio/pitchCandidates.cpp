@@ -1,9 +1,8 @@
-#include "frameGeometry.h"
-#include "semitone.h"
-#include "vecUtil.h"
 #include "fatalError.h"
 #include "numberUtil.h"
 #include "pitch.h"
+#include "semitone.h"
+#include "vecUtil.h"
 
 namespace {
 

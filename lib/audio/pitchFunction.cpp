@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frameGeometry.h"
-#include "semitone.h"
-#include "vecUtil.h"
 #include "fatalError.h"
+#include "frameGeometry.h"
 #include "numberUtil.h"
 #include "pitch.h"
 #include "pitchGeometry.h"
+#include "vectorClones.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ void checkFrameFit(const char* function, int n, int pfLen, int method) {
 // Every lag is its own single-precision sum, added in index order; the loop runs lag-innermost
 // so that neighbouring lags fill the lanes of one vector.
 template <class Term>
-inline __attribute__((always_inline)) void sumPerLag(const int* __restrict x, int n, float* __restrict pf, int pfLen, int method, Term term) {
+inline __attribute__((always_inline)) void sumPerLag(const int* __restrict x, int n, float* __restrict pf,
+                                                     int pfLen, int method, Term term) {
   std::fill(pf, pf + std::max(pfLen, 0), 0.0f);
   if (method == 1 || method == 2) {
     for (int i = 0; i < n; ++i) {
@@ -66,12 +66,12 @@ long long largestMagnitude(const int* x, int n) {
 }
 
 // The common 16-bit case, compiled also for wider vectors.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 void amdfNarrow(const int* x, int n, float* pf, int pfLen, int method) {
   sumPerLag(x, n, pf, pfLen, method, [](int a, int b) { return static_cast<float>(std::abs(a - b)); });
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 void acfNarrow(const int* x, int n, float* pf, int pfLen, int method) {
   sumPerLag(x, n, pf, pfLen, method, [](int a, int b) { return static_cast<float>(a) * static_cast<float>(b); });
 }
@@ -81,7 +81,7 @@ void acfNarrow(const int* x, int n, float* pf, int pfLen, int method) {
 void frame2amdf(const int* frame, int frameSize, float* pf, int pfLen, int method) {
   exitOnUnknownMethod(method, "frame2amdf");
   checkFrameFit("frame2amdf", frameSize, pfLen, method);
-  if (largestMagnitude(frame, frameSize) <= narrowAmdfLimit) {
+  if (largestMagnitude(frame, frameSize) < narrowAmdfLimit) {
     amdfNarrow(frame, frameSize, pf, pfLen, method);
   } else {
     sumPerLag(frame, frameSize, pf, pfLen, method, [](int a, int b) {
@@ -99,7 +99,7 @@ void frame2acf(int* frame, int frameSize, float* pf, int pfLen, int method, int 
     const long long mean = sum / frameSize;
     for (int i = 0; i < frameSize; ++i) frame[i] = static_cast<int>(frame[i] - mean);
   }
-  if (largestMagnitude(frame, frameSize) <= narrowAcfLimit) {
+  if (largestMagnitude(frame, frameSize) < narrowAcfLimit) {
     acfNarrow(frame, frameSize, pf, pfLen, method);
   } else {
     sumPerLag(frame, frameSize, pf, pfLen, method, [](int a, int b) {

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "frameGeometry.h"
-#include "semitone.h"
-#include "vecUtil.h"
 #include "fatalError.h"
 #include "numberUtil.h"
 #include "pitchPathRun.h"
+#include "semitone.h"
+#include "vectorClones.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ struct frameCosts {
 // vectorise; the row is padded to whole vectors with -inf.
 constexpr int lanes = 8;
 
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 void scoreRow(const double* cost, const double* jump, int n, float* row) {
   for (int j = 0; j < n; ++j) row[j] = static_cast<float>(cost[j] - jump[j]);
 }
@@ -95,7 +94,7 @@ typedef int intLanes __attribute__((vector_size(lanes * sizeof(int))));
 // The largest score and its first position. Finite costs and weights give no NaN, so each lane
 // may keep its own largest score with its first position; the first position among the lanes
 // that hold the overall largest is then what a strict in-order comparison keeps.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+VECTOR_CLONES
 int firstLargest(const float* row, int paddedCount) {
   floatLanes top, v;
   intLanes at = {0, 1, 2, 3, 4, 5, 6, 7}, position = at;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "epdByVol.h"
-#include "frameGeometry.h"
-#include "semitone.h"
-#include "vecUtil.h"
 #include "fatalError.h"
+#include "frameGeometry.h"
 #include "numberUtil.h"
 #include "pitch.h"
 #include "pitchGeometry.h"
+#include "semitone.h"
+#include "vecUtil.h"
 #include "pitchPathRun.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "pitch.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 #include "semitone.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 
 namespace {
 
@@ -96,8 +98,8 @@ TEST(pf2pitch, UnknownTypeIsFatal) {
   ptParam prm = withLagLimits(1);
   prm.pfType = 3;
   floats pf(320, 1);
-  fatalOutcome outcome = runCatchingFatal([&] { pf2pitch(pf.data(), 320, prm, nullptr); });
-  EXPECT_EQ(outcome.message, "Unknown ptParam.pfType=3 (line 550 of file lib\\audio)");
+  std::string message = fatalMessage([&] { pf2pitch(pf.data(), 320, prm, nullptr); });
+  EXPECT_EQ(message, "Unknown ptParam.pfType=3 (line 550 of file lib\\audio)");
 }
 
 TEST(pf2candidates, EveryLagOfTheRangeWithTheAcfDefaults) {
@@ -129,6 +131,6 @@ TEST(pf2candidates, UnknownTypeIsFatalWithLocalOptima) {
   prm.pfType = 3;
   floats pf(320, 1);
   ints lags(320);
-  fatalOutcome outcome = runCatchingFatal([&] { pf2candidates(pf.data(), 320, prm, lags.data()); });
-  EXPECT_EQ(outcome.message, "Unknown ptParam.pfType=3 (line 691 of file lib\\audio)");
+  std::string message = fatalMessage([&] { pf2candidates(pf.data(), 320, prm, lags.data()); });
+  EXPECT_EQ(message, "Unknown ptParam.pfType=3 (line 691 of file lib\\audio)");
 }

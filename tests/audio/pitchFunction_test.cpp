@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "pitch.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 #include "testSupport.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 using testsupport::ScratchDir;
 
 namespace {
@@ -125,6 +127,9 @@ TEST(frame2amdf, SmallRows) {
   EXPECT_EQ(amdfOf(frame, 2, 3), (floats{0, 2}));
   EXPECT_EQ(amdfOf(frame, 2, 4), (floats{0, 2}));
   EXPECT_EQ(amdfOf(frame, 6, 1), (floats{0, 3, 4, 3, 0, 0}));
+  // Differences of 2^31 do not fit 32 bits.
+  const ints wide = {1 << 30, -(1 << 30), 1 << 30, -(1 << 30)};
+  EXPECT_EQ(amdfOf(wide, 2, 1), (floats{0, 3 * 2147483648.0f}));
 }
 
 TEST(frame2acf, SmallRowsAndTheMeanRemovedInPlace) {
@@ -241,7 +246,7 @@ TEST(frame2amdf, PitchFunctionsRefuseLagsOutsideTheFrame) {
       SCOPED_TRACE(::testing::Message() << function << " n " << r.n << " pfLen " << r.pfLen << " method " << r.method);
       ints frame(r.n, 3);
       floats pf(r.pfLen, -1);
-      fatalOutcome outcome = runCatchingFatal([&] {
+      std::string message = fatalMessage([&] {
         if (std::string(function) == "frame2amdf") {
           frame2amdf(frame.data(), r.n, pf.data(), r.pfLen, r.method);
         } else {
@@ -252,9 +257,9 @@ TEST(frame2amdf, PitchFunctionsRefuseLagsOutsideTheFrame) {
         std::ostringstream expected;
         expected << function << ": pfLen=" << r.pfLen << " does not fit a frame of n=" << r.n
                  << " samples with method " << r.method << " (line N of file lib\\audio)";
-        EXPECT_EQ(withoutLineNumber(outcome.message), expected.str());
+        EXPECT_EQ(withoutLineNumber(message), expected.str());
       } else {
-        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(message, "");
         if (r.pfLen > r.n) {
           EXPECT_EQ(pf[r.n], 0.0f);
         }
@@ -295,8 +300,8 @@ TEST(wave2pf, FlipsWithTheSinglePrecisionMean) {
 TEST(wave2pf, UnknownTypeFailsAtTheFirstFrameOnly) {
   ints wave(16, 1);
   floats rows(8);
-  fatalOutcome outcome = runCatchingFatal([&] { wave2pf(wave.data(), 16, 8, 4, 2, 2, 1, rows.data()); });
-  EXPECT_EQ(outcome.message, "Unknown pfType=2 (line 493 of file lib\\audio)");
-  outcome = runCatchingFatal([&] { wave2pf(wave.data(), 7, 8, 4, 2, 2, 1, rows.data()); });
-  EXPECT_EQ(outcome.message, "");
+  std::string message = fatalMessage([&] { wave2pf(wave.data(), 16, 8, 4, 2, 2, 1, rows.data()); });
+  EXPECT_EQ(message, "Unknown pfType=2 (line 493 of file lib\\audio)");
+  message = fatalMessage([&] { wave2pf(wave.data(), 7, 8, 4, 2, 2, 1, rows.data()); });
+  EXPECT_EQ(message, "");
 }

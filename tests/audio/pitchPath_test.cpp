@@ -8,9 +8,11 @@
 
 #include "pitch.h"
 #include "pitchPathReference.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 using testsupport::referenceFrame;
 using testsupport::referencePitchPath;
 
@@ -146,8 +148,8 @@ TEST(pitchPathDp, TheScoreIsRoundedOnceFromTheExactJump) {
 
 TEST(pitchPathDp, UnknownTypeIsFatal) {
   candidateRun run({{{100, 1}}});
-  fatalOutcome outcome = runCatchingFatal([&] { run.choose(pathParam(2, 1, 1, 1, 1)); });
-  EXPECT_EQ(outcome.message, "Unknown ptParam.pfType=2 (line 869 of file lib\\audio)");
+  std::string message = fatalMessage([&] { run.choose(pathParam(2, 1, 1, 1, 1)); });
+  EXPECT_EQ(message, "Unknown ptParam.pfType=2 (line 869 of file lib\\audio)");
 }
 
 TEST(pitchPathLiteralReference, RandomRuns) {

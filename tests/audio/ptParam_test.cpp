@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "pitch.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 #include "testSupport.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 using testsupport::ScratchDir;
 using testsupport::StdoutCapture;
 using testsupport::writeFile;
@@ -126,11 +128,11 @@ TEST(ptParamSet, DefaultsByRateAndType) {
 }
 
 TEST(ptParamSet, UnknownTypeIsFatal) {
-  fatalOutcome outcome = runCatchingFatal([] {
+  std::string message = fatalMessage([] {
     ptParam prm;
     ptParamSet(prm, 16000, 16, 2, nullptr);
   });
-  EXPECT_EQ(outcome.message, "Unknown pfType=2 (line 395 in lib\\audio)!\n");
+  EXPECT_EQ(message, "Unknown pfType=2 (line 395 in lib\\audio)!\n");
 }
 
 TEST(ptParamRead, EveryKeySetsItsOwnField) {
@@ -197,8 +199,8 @@ TEST(ptParamRead, UnknownKeysAreFatalAfterTheEarlierPairs) {
     std::string file = dir.file("pt.txt");
     writeFile(file, std::string("ppcNum=3\n") + key + "=4\nppcNum=5\n");
     ptParam prm = defaultParam(16000, 1);
-    fatalOutcome outcome = runCatchingFatal([&] { ptParamRead(file.c_str(), prm); });
-    EXPECT_EQ(outcome.message,
+    std::string message = fatalMessage([&] { ptParamRead(file.c_str(), prm); });
+    EXPECT_EQ(message,
               "Error in parsing " + file + ", unknown key = " + key + " (line 94 in lib\\audio)");
     EXPECT_EQ(prm.ppcNum, 3);
   }

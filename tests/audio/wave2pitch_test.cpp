@@ -7,12 +7,14 @@
 
 #include "pitch.h"
 #include "pitchFixtures.h"
+#include "fatalMessage.h"
 #include "pitchTestSupport.h"
 #include "semitone.h"
 #include "speechFixtures.h"
 #include "testSupport.h"
 
 using namespace pitchtest;
+using testsupport::fatalMessage;
 using testsupport::ScratchDir;
 using testsupport::StdoutCapture;
 
@@ -124,8 +126,8 @@ TEST(wave2pitch, RefusesRecordsThatBreakTheGeometry) {
     if (key == "minPitch") prm.minPitch = r.value;
     if (key == "indexDiffWeight") prm.indexDiffWeight = r.value;
     floats pitch;
-    fatalOutcome outcome = runCatchingFatal([&] { wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, nullptr); });
-    EXPECT_EQ(withoutLineNumber(outcome.message),
+    std::string message = fatalMessage([&] { wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, nullptr); });
+    EXPECT_EQ(withoutLineNumber(message),
               std::string("Invalid pitch parameters: ") + r.rule + " (line N of file lib\\audio)");
   }
 }

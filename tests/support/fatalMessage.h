@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "fatalError.h"
@@ -6,20 +7,47 @@
 
 namespace testsupport {
 
-// Runs f with the error log sent to a scratch folder and stdout captured, and returns the text
-// of the FatalError it throws; "" when it returns normally.
-template <class F>
-std::string fatalMessage(F&& f) {
+// The text of the FatalError an action throws ("" without one) and what it wrote to standard
+// output, without the "Saved error log" line of the fatal error.
+struct fatalOutcome {
+  std::string message;
+  std::string out;
+};
+
+// Runs action with the error log sent to a scratch folder and standard output captured. For
+// tests that link fatal_throw.
+inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   ScratchDir dir;
   EnvGuard env;
   env.redirectTemp(dir.path());
-  StdoutCapture out;
+  StdoutCapture capture;
+  fatalOutcome outcome;
   try {
-    f();
+    action();
   } catch (const FatalError& e) {
-    return e.what();
+    outcome.message = e.what();
   }
-  return "";
+  outcome.out = capture.finish();
+  const std::string saved = "\nSaved error log at ";
+  size_t at = outcome.out.find(saved);
+  if (at != std::string::npos) outcome.out.erase(at, outcome.out.find("...\n", at) + 4 - at);
+  return outcome;
+}
+
+// The text of the FatalError an action throws; "" when it returns normally.
+inline std::string fatalMessage(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
+
+// Source line numbers move with the code: the digits after each "(line " and "(line=" become '#'.
+inline std::string withLineNumbersMasked(std::string text) {
+  for (const char* mark : {"(line ", "(line="}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      size_t digits = at + 6;
+      size_t end = digits;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > digits) text.replace(digits, end - digits, "#");
+    }
+  }
+  return text;
 }
 
 }  // namespace testsupport
