@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,7 @@ TaskRun recogWaveFile(recogParam param) {
     run.fatal = e.what();
   }
   std::string text = out.finish();
-  run.out = std::regex_replace(text.substr(0, text.find("\nSaved error log")), std::regex(R"(\d+\.\d{3} sec:)"),
-                               "T sec:");
+  run.out = maskTimings(text.substr(0, text.find("\nSaved error log")));
   return run;
 }
 

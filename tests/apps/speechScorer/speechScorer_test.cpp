@@ -1,8 +1,6 @@
 // The built programs, run as processes with a scratch temporary folder.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "riffBuilder.h"
 #include "testSupport.h"
 
@@ -62,7 +60,7 @@ ProgramRun runIn(const ScratchDir& work, const std::vector<std::string>& argv) {
 void expectFatal(const ProgramRun& run, const std::string& message, const std::string& before = "") {
   EXPECT_EQ(run.result.status, 2);
   ASSERT_EQ(run.logPaths.size(), 1u) << run.result.out;
-  EXPECT_EQ(std::regex_replace(run.result.out, std::regex(R"(\d+\.\d{3} sec:)"), "T sec:"),
+  EXPECT_EQ(maskTimings(run.result.out),
             before + "\nSaved error log at " + run.logPaths[0] + "...\n" + message + "\n");
   EXPECT_EQ(run.logContents[0], "Error: " + message + "\r\n");
 }
