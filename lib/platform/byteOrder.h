@@ -2,9 +2,11 @@
 // Field-by-field decoding and encoding of binary formats, independent of the host's byte order.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
-static_assert(sizeof(float) == 4, "binary formats hold IEEE single-precision floats");
+static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
+              "binary formats hold IEEE single-precision floats");
 
 inline uint16_t readLe16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t readLe32(const unsigned char* p) {

@@ -7,11 +7,14 @@
 #include "textFile.h"
 
 void fatalErrorf(const char* format, ...) {
-  char message[1000];
   va_list args;
   va_start(args, format);
+  fatalErrorv(format, args);
+}
+
+void fatalErrorv(const char* format, va_list args) {
+  char message[1000];
   vsnprintf(message, sizeof message, format, args);
-  va_end(args);
   fatalError(message);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdarg>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,13 @@ class FatalError : public std::runtime_error {
 // tagAudioDump prints, logs into the current folder and exits.
 [[noreturn]] void fatalError(const char* message);
 
+// fatalError with the program's text for a file that does not open (speechScorer: "Cannot open
+// file <path> (line 100 of lib\\utility)"). Linked from the same place as fatalError.
+[[noreturn]] void fatalCannotOpen(const char* path);
+
 // Formats into a 1000-byte message (cut at 999 bytes) and calls fatalError.
 [[noreturn]] void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatalErrorv(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // "error_YYYYMMDD_HHMMSS.log", the year blank-padded to four columns.
 std::string errorLogName(const struct tm& when);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 #include "fatalError.h"
 #include "stringUtil.h"
@@ -13,7 +14,7 @@ namespace {
 const char* const kSource = "lib\\utility";
 
 [[noreturn]] void cannotOpen(const char* path) {
-  fatalErrorf("Cannot open file %s (line %d of %s)", path ? path : "(null)", 100, kSource);
+  fatalCannotOpen(path ? path : "(null)");
 }
 
 struct FileCloser {
@@ -50,6 +51,19 @@ const char* fileExtension(const char* fileName) {
   if (fileName == nullptr) return "";
   const char* dot = strrchr(fileName, '.');
   return dot ? dot + 1 : fileName + strlen(fileName);
+}
+
+std::string fileReadAll(const char* path, const char* mode) {
+  FilePtr f(fopenOrFail(path, mode));
+  std::string content;
+  struct stat st;
+  if (stat(path, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  // Appended in pieces: sizing the string first would fill it with zeros for nothing.
+  char piece[1 << 16];
+  size_t n;
+  while ((n = fread_unlocked(piece, 1, sizeof piece, f.get())) > 0) content.append(piece, n);
+  if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, __LINE__, kSource);
+  return content;
 }
 
 namespace {

@@ -12,6 +12,9 @@ bool fileExists(const char* path);
 int fileSize(const char* path);
 // The text after the last '.' of the whole name, as a pointer into it; "" without a '.'.
 const char* fileExtension(const char* fileName);
+// The whole content of a file, read once through fopenOrFail with the given mode ("r" drops
+// the CR before each LF, "rb" keeps every byte); fatal "Cannot read file" on a read error.
+std::string fileReadAll(const char* path, const char* mode);
 
 // Kept lines of a text file, at most 99999 characters per read.
 void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar);
