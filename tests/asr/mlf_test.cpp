@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "mlfFatal.h"
+#include "mlfTestUtil.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -82,16 +82,10 @@ TEST(mlfClassTest, StartValues) {
   EXPECT_TRUE(result.m_sylItem.empty() && result.m_textItem.empty());
   EXPECT_TRUE(result.m_eps.empty() && result.m_phoneRank2scoreParam.empty() && result.m_warningMessage.empty());
 
-  mlfNode node;
-  EXPECT_EQ(node.timberScore, -1);
-  for (float s : node.timberScores) EXPECT_EQ(s, -1);
+  expectUnscored(mlfNode());
   mlfPhone phone;
+  expectUnscored(phone);
   EXPECT_EQ(phone.modelIndex, -1);
-  EXPECT_EQ(phone.rank, -1);
-  EXPECT_EQ(phone.rankRatio, -1);
-  EXPECT_EQ(phone.timeRatio, -1);
-  EXPECT_EQ(phone.timberScore, -1);
-  for (float s : phone.timberScores) EXPECT_EQ(s, -1);
   EXPECT_FALSE(phone.pitched);
 }
 
@@ -135,18 +129,12 @@ TEST_F(mlfLabFileTest, PhoneValues) {
   ASSERT_EQ(result.m_node.size(), 1u);
   const mlfNode& node = result.m_node[0];
   EXPECT_EQ(node.text, "");
-  EXPECT_EQ(node.timberScore, -1);
+  expectUnscored(node);
   ASSERT_EQ(node.phone.size(), 3u);
   const float scores[] = {-120.5f, -200.0f, 7.0f};
   for (size_t i = 0; i < 3; ++i) {
-    const mlfPhone& phone = node.phone[i];
-    EXPECT_EQ(phone.cumLogLike, scores[i]);
-    EXPECT_EQ(phone.modelIndex, -1);
-    EXPECT_EQ(phone.rank, -1);
-    EXPECT_EQ(phone.rankRatio, -1);
-    EXPECT_EQ(phone.timeRatio, -1);
-    EXPECT_EQ(phone.timberScore, -1);
-    for (float s : phone.timberScores) EXPECT_EQ(s, -1);
+    EXPECT_EQ(node.phone[i].cumLogLike, scores[i]);
+    EXPECT_EQ(node.phone[i].modelIndex, -1);
   }
 }
 
