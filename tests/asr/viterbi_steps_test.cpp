@@ -145,7 +145,12 @@ TEST(viterbiRecombine, SlotsOfAnEarlierFrameAreFree) {
 }
 
 TEST(viterbiRecombine, SlotIndexAbove149IsFatal) {
-  candidateList list = listOf({{-1, 0, 149, 0}, {-1, 1, 150, 1}}, 2);
+  // Nodes of 151 slots: slot 149 is within its node, so only the limit refuses slot 150.
+  candidateList list;
+  list.resize(6);
+  list.layoutSlots({151, 151});
+  list[0] = {-1, 0, 149, 0};
+  list[1] = {-1, 1, 150, 1};
   EXPECT_EQ(fatalMessage([&] { list.recombine(2); }),
             "MAX_STATE_NUM_IN_SYL exceeded: index=150, MAX_STATE_NUM_IN_SYL=150 (line 55 of file lib\\viterbi)");
 }
