@@ -6,7 +6,6 @@
 #include "fatalMessage.h"
 #include "referenceLikelihood.h"
 #include "searchCase.h"
-#include "sourceLineMask.h"
 #include "testSupport.h"
 #include "viterbi.h"
 
@@ -269,7 +268,7 @@ TEST(viterbiModelProb, ShortRangesWarnAndOutsideFramesAreFatal) {
       {0, 5, -1, "Error in viterbiClass::modelProb: modelIdx=-1 outside [0, 1] (line # of file lib\\viterbi)"},
   };
   for (const fatalCase& c : fatalCases) {
-    EXPECT_EQ(maskSourceLines(fatalMessageOf([&] { v.modelProb(features.data(), 2, c.from, c.to, macro, c.model, 6); })),
+    EXPECT_EQ(withLineNumbersMasked(fatalMessage([&] { v.modelProb(features.data(), 2, c.from, c.to, macro, c.model, 6); })),
               c.message);
   }
   EXPECT_NE(v.modelProb(features.data(), 2, 0, 5, macro, 1, 6), -1e10f);

@@ -11,7 +11,6 @@
 #include "fatalMessage.h"
 #include "referenceLikelihood.h"
 #include "searchCase.h"
-#include "sourceLineMask.h"
 #include "testSupport.h"
 #include "viterbi.h"
 
@@ -24,7 +23,7 @@ namespace {
 // fixed numbers, compared as they are.
 std::string masked(const std::string& text, const std::string& expected = "(line #") {
   if (expected.find("(line #") == std::string::npos) return text;
-  return maskSourceLines(text);
+  return withLineNumbersMasked(text);
 }
 
 // Models m0..m2 with 3, 1 and 2 emitting states on one stream of 2 coefficients; pronunciation 0
@@ -104,7 +103,7 @@ TEST(viterbiFirstFrame, NullStartSeedsEverySuccessorEntry) {
     EXPECT_EQ(v.m_candidate[i]->node, 2);
     EXPECT_EQ(v.m_candidate[i]->score, seed);
   }
-  EXPECT_EQ(fatalMessageOf([&] { search(v, c, 1); }),
+  EXPECT_EQ(fatalMessage([&] { search(v, c, 1); }),
             "Error: nodeNumForFirstFrame=2, candidateNum=1 (line 437 of file lib\\viterbi)");
 }
 
@@ -161,7 +160,7 @@ TEST(viterbiMessages, RefusalsNameTheirCause) {
     chainCase(c);
     mc.change(c);
     const int cacheModels = mc.cacheModels < 0 ? c.macro.m_modelNum : mc.cacheModels;
-    const std::string message = fatalMessageOf([&] {
+    const std::string message = fatalMessage([&] {
       viterbiClass v(mc.arenaLen, cacheModels);
       v.viterbiSearch(c.net, c.dict.m_pronDict, c.features.empty() ? nullptr : c.features.data(), c.vecSize,
                       c.frameNum, mc.candidateNum, c.macro, 1e30f, 0);
@@ -171,9 +170,9 @@ TEST(viterbiMessages, RefusalsNameTheirCause) {
 }
 
 TEST(viterbiMessages, ConstructorRefusesNegativeCountsAndFailedAllocation) {
-  EXPECT_EQ(masked(fatalMessageOf([] { viterbiClass v(-1, 3); })),
+  EXPECT_EQ(masked(fatalMessage([] { viterbiClass v(-1, 3); })),
             "Error: viterbiClass(arenaLen=-1, modelNum=3): negative count (line # of file lib\\viterbi)");
-  EXPECT_EQ(masked(fatalMessageOf([] { viterbiClass v(4, -2); })),
+  EXPECT_EQ(masked(fatalMessage([] { viterbiClass v(4, -2); })),
             "Error: viterbiClass(arenaLen=4, modelNum=-2): negative count (line # of file lib\\viterbi)");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer ends the process on an allocation this size";
@@ -182,7 +181,7 @@ TEST(viterbiMessages, ConstructorRefusesNegativeCountsAndFailedAllocation) {
   snprintf(expected, sizeof expected,
            "Error: cannot allocate the candidate arena of %d slots (%.1f MB) (line # of file lib\\viterbi)", INT_MAX,
            static_cast<double>(INT_MAX) * 52024.0 / 1048576.0);
-  EXPECT_EQ(masked(fatalMessageOf([] { viterbiClass v(INT_MAX, 1); })), expected);
+  EXPECT_EQ(masked(fatalMessage([] { viterbiClass v(INT_MAX, 1); })), expected);
 #endif
 }
 
@@ -211,13 +210,13 @@ TEST(viterbiMessages, PathLimits) {
     SearchCase c;
     loopCase(c, 1, frameNum);
     viterbiClass v(4, 1);
-    EXPECT_EQ(fatalMessageOf([&] { search(v, c, 2); }), "MAX_SYL_NUM exceeded! (line 388 of file lib\\viterbi)");
+    EXPECT_EQ(fatalMessage([&] { search(v, c, 2); }), "MAX_SYL_NUM exceeded! (line 388 of file lib\\viterbi)");
   }
   {
     SearchCase c;
     loopCase(c, 4, 3002);
     viterbiClass v(4, 1);
-    EXPECT_EQ(fatalMessageOf([&] { search(v, c, 2); }), "MAX_PHONE_NUM (3000) exceeded! (line 403 of file lib\\viterbi)");
+    EXPECT_EQ(fatalMessage([&] { search(v, c, 2); }), "MAX_PHONE_NUM (3000) exceeded! (line 403 of file lib\\viterbi)");
   }
 }
 

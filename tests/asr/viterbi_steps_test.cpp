@@ -146,7 +146,7 @@ TEST(viterbiRecombine, SlotsOfAnEarlierFrameAreFree) {
 
 TEST(viterbiRecombine, SlotIndexAbove149IsFatal) {
   candidateList list = listOf({{-1, 0, 149, 0}, {-1, 1, 150, 1}}, 2, 153);
-  EXPECT_EQ(fatalMessageOf([&] { list.recombine(2); }),
+  EXPECT_EQ(fatalMessage([&] { list.recombine(2); }),
             "MAX_STATE_NUM_IN_SYL exceeded: index=150, MAX_STATE_NUM_IN_SYL=150 (line 55 of file lib\\viterbi)");
 }
 

@@ -7,24 +7,8 @@
 
 namespace testsupport {
 
-// Runs f with the error log sent to a scratch folder and stdout captured, and returns the text
-// of the FatalError it throws; "" when it returns normally.
-template <class F>
-std::string fatalMessage(F&& f) {
-  ScratchDir dir;
-  EnvGuard env;
-  env.redirectTemp(dir.path());
-  StdoutCapture out;
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// The text of the FatalError an action throws ("(no fatal error)" without one) and what it
-// wrote to standard output, without the "Saved error log" line of the fatal error.
+// The text of the FatalError an action throws ("" without one) and what it wrote to standard
+// output, without the "Saved error log" line of the fatal error.
 struct fatalOutcome {
   std::string message;
   std::string out;
@@ -37,7 +21,7 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   EnvGuard env;
   env.redirectTemp(dir.path());
   StdoutCapture capture;
-  fatalOutcome outcome{"(no fatal error)", ""};
+  fatalOutcome outcome;
   try {
     action();
   } catch (const FatalError& e) {
@@ -50,7 +34,20 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   return outcome;
 }
 
-// The text of the FatalError an action throws, or "(no fatal error)".
-inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
+// The text of the FatalError an action throws; "" when it returns normally.
+inline std::string fatalMessage(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
+
+// Source line numbers move with the code: the digits after each "(line " and "(line=" become '#'.
+inline std::string withLineNumbersMasked(std::string text) {
+  for (const char* mark : {"(line ", "(line="}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      size_t digits = at + 6;
+      size_t end = digits;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > digits) text.replace(digits, end - digits, "#");
+    }
+  }
+  return text;
+}
 
 }  // namespace testsupport

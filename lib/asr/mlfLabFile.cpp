@@ -1,0 +1,110 @@
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "fatalError.h"
+#include "fileUtil.h"
+#include "mlf.h"
+#include "stringUtil.h"
+
+namespace {
+
+const char* const kSource = "lib\\mlf";
+constexpr int64_t kTimeUnitsPerFrame = 100000;  // 100 ns units in a 10 ms frame
+
+// One kept line of a label file, for the messages that refuse it. Quotes are cut so that the
+// source position at the end of a message survives the message length limit.
+struct labLine {
+  const char* path;
+  const std::string& text;
+};
+
+[[noreturn]] void labLineFail(const labLine& line, const std::string& problem, int sourceLine) {
+  fatalErrorf("Error: %s in the label file \"%s\": \"%.100s\" (line %d of %s)", problem.c_str(), line.path,
+              line.text.c_str(), sourceLine, kSource);
+}
+
+std::string quoted(const std::string& field) { return "\"" + field.substr(0, 40) + "\""; }
+
+// A leading '+' is allowed as atoi and atof allow it; from_chars does not.
+std::string_view withoutPlus(std::string_view field) {
+  if (field.size() > 1 && field[0] == '+' && field[1] != '-' && field[1] != '+') field.remove_prefix(1);
+  return field;
+}
+
+int64_t parseTime(const labLine& line, const std::string& field, const char* name) {
+  std::string_view digits = withoutPlus(field);
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    labLineFail(line, std::string("The ") + name + " time " + quoted(field) + " is not a decimal integer", __LINE__);
+  }
+  if (value < 0) labLineFail(line, std::string("The ") + name + " time " + field + " is negative", __LINE__);
+  return value;
+}
+
+int frameOf(const labLine& line, int64_t frame, const std::string& field, const char* name) {
+  if (frame > INT_MAX) {
+    labLineFail(line, std::string("The ") + name + " time " + field + " gives frame " + std::to_string(frame) +
+                          ", beyond " + std::to_string(INT_MAX),
+                __LINE__);
+  }
+  return static_cast<int>(frame);
+}
+
+float parseScore(const labLine& line, const std::string& field) {
+  std::string_view number = withoutPlus(field);
+  // from_chars also reads "inf" and "nan", which are no decimal numbers.
+  size_t first = !number.empty() && number[0] == '-' ? 1 : 0;
+  bool startsNumeric = first < number.size() && (isdigit(static_cast<unsigned char>(number[first])) ||
+                                                 number[first] == '.');
+  float value = 0;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (!startsNumeric || error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
+    labLineFail(line, "The score " + quoted(field) + " is not a decimal number", __LINE__);
+  }
+  return value;
+}
+
+mlfPhone labPhone(const labLine& line, const std::vector<std::string>& fields) {
+  int64_t start = parseTime(line, fields[0], "start");
+  int64_t stop = parseTime(line, fields[1], "end");
+  if (stop < start) {
+    labLineFail(line, "The end time " + fields[1] + " is before the start time " + fields[0], __LINE__);
+  }
+  mlfPhone phone;
+  phone.name = fields[2];
+  phone.begin = frameOf(line, start / kTimeUnitsPerFrame, fields[0], "start");
+  // Start equal to end gives end = begin - 1: aligners write such lines for skipped short pauses.
+  phone.end = frameOf(line, stop / kTimeUnitsPerFrame - 1, fields[1], "end");
+  phone.cumLogLike = parseScore(line, fields[3]);
+  return phone;
+}
+
+}  // namespace
+
+void mlfClass::labFileRead(const char* path) {
+  std::vector<std::string> lines;
+  strVecRead(path, lines, '%');
+  m_node.clear();
+  std::vector<std::string> fields;
+  for (const std::string& text : lines) {
+    const labLine line{path, text};
+    strSplit(text, ' ', fields, 0);
+    if (fields.size() < 4) labLineFail(line, "Fewer than four fields", __LINE__);
+    if (fields.size() > 4) {
+      mlfNode& node = m_node.emplace_back();
+      node.name = fields[4];
+    } else if (m_node.empty()) {
+      labLineFail(line, "A phone line before the first word line", __LINE__);
+    }
+    m_node.back().phone.push_back(labPhone(line, fields));
+  }
+  for (mlfNode& node : m_node) {
+    node.begin = node.phone.front().begin;
+    node.end = node.phone.back().end;
+  }
+}

@@ -1,0 +1,244 @@
+#include "mlf.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
+#include <utility>
+
+#include "mlfTestUtil.h"
+#include "testSupport.h"
+
+using namespace testsupport;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A node of a label-read result: name, frames and its phones as (name, begin, end).
+struct labNode {
+  std::string name;
+  int begin;
+  int end;
+  std::vector<std::tuple<std::string, int, int>> phones;
+};
+
+std::vector<labNode> labNodes(const mlfClass& result) {
+  std::vector<labNode> nodes;
+  for (const mlfNode& node : result.m_node) {
+    labNode& n = nodes.emplace_back(labNode{node.name, node.begin, node.end, {}});
+    for (const mlfPhone& phone : node.phone) n.phones.emplace_back(phone.name, phone.begin, phone.end);
+  }
+  return nodes;
+}
+
+bool operator==(const labNode& a, const labNode& b) {
+  return a.name == b.name && a.begin == b.begin && a.end == b.end && a.phones == b.phones;
+}
+
+void PrintTo(const labNode& n, std::ostream* os) {
+  *os << n.name << " " << n.begin << "-" << n.end << " [";
+  for (const auto& [name, begin, end] : n.phones) *os << " " << name << " " << begin << "-" << end;
+  *os << " ]";
+}
+
+mlfNode namedNode(const std::string& name, const std::string& text = "") {
+  mlfNode node;
+  node.name = name;
+  node.text = text;
+  return node;
+}
+
+Strings nodeTexts(const mlfClass& result) {
+  Strings texts;
+  for (const mlfNode& node : result.m_node) texts.push_back(node.text);
+  return texts;
+}
+
+class mlfLabFileTest : public ::testing::Test {
+ protected:
+  std::string labFile(const std::string& bytes) {
+    std::string path = m_dir.file("input" + std::to_string(m_count++) + ".lab");
+    writeFile(path, bytes);
+    return path;
+  }
+
+  ScratchDir m_dir;
+  int m_count = 0;
+};
+
+}  // namespace
+
+TEST(mlfClassTest, StartValues) {
+  mlfClass result;
+  EXPECT_TRUE(result.m_node.empty());
+  EXPECT_EQ(result.m_actualSylNum, -1);
+  EXPECT_EQ(result.m_error, 0);
+  EXPECT_EQ(result.m_errorMessage, "");
+  EXPECT_TRUE(result.m_discountOccurrence.empty());
+  EXPECT_TRUE(result.m_discountRatio.empty());
+  EXPECT_TRUE(result.m_path.empty() && result.m_tone.empty() && result.m_mpa.empty() && result.m_hanYu.empty() &&
+              result.m_kdx.empty());
+  EXPECT_TRUE(result.m_textIndex.empty() && result.m_text.empty());
+  EXPECT_TRUE(result.m_sylItem.empty() && result.m_textItem.empty());
+  EXPECT_TRUE(result.m_eps.empty() && result.m_phoneRank2scoreParam.empty() && result.m_warningMessage.empty());
+
+  expectUnscored(mlfNode());
+  mlfPhone phone;
+  expectUnscored(phone);
+  EXPECT_EQ(phone.modelIndex, -1);
+  EXPECT_FALSE(phone.pitched);
+}
+
+TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<labNode> nodes;
+  } cases[] = {
+      {"a node and a phone that follows it",
+       "0 300000 sil -120.5 sil\n300000 500000 a+b -200\n",
+       {{"sil", 0, 4, {{"sil", 0, 2}, {"a+b", 3, 4}}}}},
+      {"two nodes",
+       "0 100000 sil -1 sil\n100000 300000 k -2 cat\n300000 600000 ae -3\n",
+       {{"sil", 0, 0, {{"sil", 0, 0}}}, {"cat", 1, 5, {{"k", 1, 2}, {"ae", 3, 5}}}}},
+      {"four fields and a trailing blank", "0 200000 a -1 \n", {{"", 0, 1, {{"a", 0, 1}}}}},
+      {"comments and empty lines", "%head\n\n0 200000 a -1 w\n%0 1 x -1\n\n200000 400000 b -1\n",
+       {{"w", 0, 3, {{"a", 0, 1}, {"b", 2, 3}}}}},
+      {"CR LF line ends", "0 300000 sil -120.5 sil\r\n300000 500000 a+b -200\r\n",
+       {{"sil", 0, 4, {{"sil", 0, 2}, {"a+b", 3, 4}}}}},
+      {"a sixth field is ignored", "0 200000 a -1 w extra more\n", {{"w", 0, 1, {{"a", 0, 1}}}}},
+      {"start equal to end", "0 200000 a -1 w\n200000 200000 sp -1 sp\n200000 400000 b -1 v\n",
+       {{"w", 0, 1, {{"a", 0, 1}}}, {"sp", 2, 1, {{"sp", 2, 1}}}, {"v", 2, 3, {{"b", 2, 3}}}}},
+      {"times are truncated", "150000 299999 a -1 w\n", {{"w", 1, 1, {{"a", 1, 1}}}}},
+      {"times beyond 32 bits", "3000000000 3000100000 a -1 w\n", {{"w", 30000, 30000, {{"a", 30000, 30000}}}}},
+      {"the last int frame", "214748364700000 214748364800000 a -1 w\n",
+       {{"w", 2147483647, 2147483647, {{"a", 2147483647, 2147483647}}}}},
+      {"a plus sign", "+0 +100000 a +1.5 w\n", {{"w", 0, 0, {{"a", 0, 0}}}}},
+  };
+  for (const Case& c : cases) {
+    mlfClass result;
+    result.m_node = {namedNode("stale")};
+    result.labFileRead(labFile(c.bytes).c_str());
+    EXPECT_EQ(labNodes(result), c.nodes) << c.what;
+  }
+}
+
+TEST_F(mlfLabFileTest, PhoneValues) {
+  mlfClass result;
+  result.labFileRead(labFile("0 300000 sil -120.5 sil\n300000 500000 a+b -2e2\n500000 600000 c 7\n").c_str());
+  ASSERT_EQ(result.m_node.size(), 1u);
+  const mlfNode& node = result.m_node[0];
+  EXPECT_EQ(node.text, "");
+  expectUnscored(node);
+  ASSERT_EQ(node.phone.size(), 3u);
+  const float scores[] = {-120.5f, -200.0f, 7.0f};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(node.phone[i].cumLogLike, scores[i]);
+    EXPECT_EQ(node.phone[i].modelIndex, -1);
+  }
+}
+
+TEST_F(mlfLabFileTest, RefusesMalformedLines) {
+  struct Case {
+    std::string line;
+    std::string problem;
+  } cases[] = {
+      {"0 100000 a", "Fewer than four fields"},
+      {"0 100000 a -1", "A phone line before the first word line"},
+      {"12x 100000 a -1 w", "The start time \"12x\" is not a decimal integer"},
+      {" 100000 a -1 w", "The start time \"\" is not a decimal integer"},
+      {"0 1e5 a -1 w", "The end time \"1e5\" is not a decimal integer"},
+      {"0 99999999999999999999 a -1 w", "The end time \"99999999999999999999\" is not a decimal integer"},
+      {"-5 100000 a -1 w", "The start time -5 is negative"},
+      {"0 -100000 a -1 w", "The end time -100000 is negative"},
+      {"200000 100000 a -1 w", "The end time 100000 is before the start time 200000"},
+      {"0 1000000000000000 a -1 w", "The end time 1000000000000000 gives frame 9999999999, beyond 2147483647"},
+      {"1000000000000000 1000000000000000 a -1 w",
+       "The start time 1000000000000000 gives frame 10000000000, beyond 2147483647"},
+      {"0 100000 a x w", "The score \"x\" is not a decimal number"},
+      {"0 100000 a 1.5x w", "The score \"1.5x\" is not a decimal number"},
+      {"0 100000 a  w", "The score \"\" is not a decimal number"},
+      {"0 100000 a nan w", "The score \"nan\" is not a decimal number"},
+      {"0 100000 a -inf w", "The score \"-inf\" is not a decimal number"},
+      {"0 100000 a 1e999 w", "The score \"1e999\" is not a decimal number"},
+      {"0 100000 a 0x10 w", "The score \"0x10\" is not a decimal number"},
+  };
+  for (const Case& c : cases) {
+    std::string path = labFile("%comment\n" + c.line + "\r\n0 100000 a -1 w\n");
+    mlfClass result;
+    EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
+              "Error: " + c.problem + " in the label file \"" + path + "\": \"" + c.line + "\" (line N of lib\\mlf)")
+        << c.line;
+  }
+}
+
+TEST_F(mlfLabFileTest, QuotesAreCutSoThatTheSourceStays) {
+  std::string line = "0 100000 a " + std::string(2000, '9') + "x w";
+  std::string path = labFile(line + "\n");
+  mlfClass result;
+  EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
+            "Error: The score \"" + std::string(40, '9') + "\" is not a decimal number in the label file \"" + path +
+                "\": \"" + line.substr(0, 100) + "\" (line N of lib\\mlf)");
+}
+
+TEST_F(mlfLabFileTest, MissingFile) {
+  std::string path = m_dir.file("missing.lab");
+  mlfClass result;
+  EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
+            "Cannot open file " + path + " (line N of lib\\utility)");
+}
+
+TEST(mlfNodeTextTest, GivesTheWordsToTheNodesInOrder) {
+  const std::string ni = "\xA7\x41", hao = "\xA6\x6E", ma = "\xB6\xDC";
+  struct Case {
+    const char* what;
+    std::string language;
+    int startAnywhere;
+    std::string text;
+    Strings names;
+    Strings expected;
+  } cases[] = {
+      {"English", "english", 0, "a b", {"sil", "w1", "sp", "w2", "w3", "sil"}, {"", "a", "", "b", "", ""}},
+      {"Chinese, five bytes", "chinese", 0, ni + hao + "\xB6", {"ni", "sil", "hau", "ma"}, {ni, "", hao, ""}},
+      {"Chinese, more words than nodes", "chinese", 0, ni + hao + ma, {"ni", "hau"}, {ni, hao}},
+      {"Japanese", "japanese", 0, "ab", {"a", "fillerC", "b", "c"}, {"X", "", "X", ""}},
+      {"another language", "taiwanese", 0, "a b", {"sil", "w1", "w2"}, {"", "", ""}},
+      {"the fillers", "english", 0, "a b c d e", {"filler", "fillerC", "fillerV", "sp", "sil", "w"},
+       {"", "", "", "", "", "a"}},
+      {"whole names only", "english", 0, "a b c d", {"SIL", "sil ", "Sp", "fillerc"}, {"a", "b", "c", "d"}},
+      {"empty words count", "english", 0, "a  b", {"w1", "w2", "w3"}, {"a", "", "b"}},
+      {"start anywhere keeps the net texts", "english", 1, "a b", {"sil", "w1", "w2"}, {"", "net1", "net2"}},
+      {"start anywhere in another language", "taiwanese", 1, "", {"w1", "sp"}, {"net0", ""}},
+  };
+  for (const Case& c : cases) {
+    mlfClass result;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      result.m_node.push_back(namedNode(c.names[i], "net" + std::to_string(i)));
+    }
+    recogParam param;
+    param.language = c.language;
+    param.addLink4startAnywhere = c.startAnywhere;
+    result.setNodeText(c.text, param);
+    EXPECT_EQ(nodeTexts(result), c.expected) << c.what;
+  }
+}
+
+TEST(mlfShiftFramesTest, MovesNodesAndPhones) {
+  mlfClass result;
+  mlfNode node = namedNode("w");
+  node.end = 9;
+  for (auto [begin, end] : {std::pair{0, 3}, std::pair{4, 9}}) {
+    mlfPhone& phone = node.phone.emplace_back();
+    phone.begin = begin;
+    phone.end = end;
+  }
+  result.m_node = {node, node};
+  result.m_node[1].begin = 10;
+  result.m_node[1].end = 10;
+  result.m_node[1].phone = {};
+
+  result.shiftFrames(0);
+  EXPECT_EQ(labNodes(result), (std::vector<labNode>{{"w", 0, 9, {{"", 0, 3}, {"", 4, 9}}}, {"w", 10, 10, {}}}));
+  result.shiftFrames(12);
+  EXPECT_EQ(labNodes(result), (std::vector<labNode>{{"w", 12, 21, {{"", 12, 15}, {"", 16, 21}}}, {"w", 22, 22, {}}}));
+}
