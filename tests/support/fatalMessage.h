@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "fatalError.h"
@@ -21,5 +22,35 @@ std::string fatalMessage(F&& f) {
   }
   return "";
 }
+
+// The text of the FatalError an action throws ("(no fatal error)" without one) and what it
+// wrote to standard output, without the "Saved error log" line of the fatal error.
+struct fatalOutcome {
+  std::string message;
+  std::string out;
+};
+
+// Runs action with the error log sent to a scratch folder and standard output captured. For
+// tests that link fatal_throw.
+inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
+  ScratchDir dir;
+  EnvGuard env;
+  env.redirectTemp(dir.path());
+  StdoutCapture capture;
+  fatalOutcome outcome{"(no fatal error)", ""};
+  try {
+    action();
+  } catch (const FatalError& e) {
+    outcome.message = e.what();
+  }
+  outcome.out = capture.finish();
+  const std::string saved = "\nSaved error log at ";
+  size_t at = outcome.out.find(saved);
+  if (at != std::string::npos) outcome.out.erase(at, outcome.out.find("...\n", at) + 4 - at);
+  return outcome;
+}
+
+// The text of the FatalError an action throws, or "(no fatal error)".
+inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
 
 }  // namespace testsupport

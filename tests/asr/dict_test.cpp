@@ -1,0 +1,557 @@
+#include "dict.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <regex>
+
+#include "dictNetFixtures.h"
+#include "fatalMessage.h"
+#include "macroSetGenerator.h"
+#include "stringUtil.h"
+#include "testSupport.h"
+
+using namespace testsupport;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::string kNoError = "(no fatal error)";
+
+// Source line numbers move with the code, the scratch path with the run: both are masked.
+std::string masked(const std::string& text, const std::string& path) {
+  std::string result = std::regex_replace(text, std::regex(R"(\(line \d+)"), "(line #");
+  result = std::regex_replace(result, std::regex(R"(\(line=\d+)"), "(line=#");
+  for (size_t at = 0; !path.empty() && (at = result.find(path, at)) != std::string::npos;) {
+    result.replace(at, path.size(), "<path>");
+  }
+  return result;
+}
+
+struct maskedOutcome {
+  std::string error;
+  std::string out;
+};
+
+maskedOutcome outcomeOf(const std::function<void()>& action, const std::string& path = "") {
+  fatalOutcome outcome = fatalOutcomeOf(action);
+  return {masked(outcome.message, path), masked(outcome.out, path)};
+}
+
+// A model set loaded from generated mac text, sorted as a run sorts it.
+class modelSet {
+ public:
+  explicit modelSet(const Strings& names) {
+    MacroSetDescription d;
+    d.names = names;
+    d.streamWidth = 2;
+    d.stateNums = {3};
+    m_set.parseMac(generateMacroSet(d).mac, "set.mac");
+    m_set.sortModels(0, m_set.m_modelNum - 1);
+    m_set.getModelNames(m_names);
+  }
+  const macroClass& set() const { return m_set; }
+  // The index of exactly this model, -1 for "-".
+  int index(const std::string& name) const {
+    if (name == "-") return -1;
+    auto found = std::find(m_names.begin(), m_names.end(), name);
+    EXPECT_NE(found, m_names.end()) << name;
+    return static_cast<int>(found - m_names.begin());
+  }
+
+ private:
+  macroClass m_set;
+  Strings m_names;
+};
+
+class dictTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::string path = m_dir.file(name);
+    writeFile(path, bytes);
+    return path;
+  }
+
+  ScratchDir m_dir;
+};
+
+struct expectedEntry {
+  std::string word;
+  Strings pa;
+  Strings tone;
+};
+
+void expectWpa(const std::vector<wpaEntry>& actual, const std::vector<expectedEntry>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].word, expected[i].word) << i;
+    EXPECT_EQ(actual[i].pa, expected[i].pa) << i;
+    EXPECT_EQ(actual[i].tone, expected[i].tone) << i;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// pam
+
+struct pamCase {
+  const char* name;
+  bool withSil;
+  std::string text;
+  std::vector<std::pair<std::string, Strings>> entries;  // word and model names ("-": none)
+  std::string error;
+  std::string out;
+};
+
+TEST_F(dictTest, PamLinesGiveEntriesWithTheirModels) {
+  const std::string diagnostic = " (line=#, file=lib\\dict)\n";
+  const std::string longWord(1500, 'x');
+  std::string longModels = "a+b";
+  for (int i = 1; i < 300; ++i) longModels += " a+b";
+  const std::vector<pamCase> cases = {
+      {"comment and empty line", true, "% phones\na a+b\n\nb b+sil k+ae\n",
+       {{"a", {"a+b"}}, {"b", {"b+sil", "k+ae"}}}, kNoError, ""},
+      {"tab after the word", true, "a\ta+b\nb \t b+sil\n", {{"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError, ""},
+      {"trailing blank, CR LF and a last CR", true, "a a+b \r\nb b+sil\t\r",
+       {{"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError, ""},
+      {"unknown model", true, "k k+iy\n", {{"k", {"k+sil"}}}, kNoError,
+       "Warning of model substitution: k+iy is replaced by k+sil\n"},
+      {"sil with a sil model", true, "sil sil\n", {{"sil", {"sil"}}}, kNoError, ""},
+      {"sil without a sil model", false, "sil sil\n", {{"sil", {"-"}}}, kNoError, ""},
+      {"long word and model list", true, longWord + " " + longModels + "\n",
+       {{longWord, Strings(300, "a+b")}}, kNoError, ""},
+      {"word without models", true, "a a+b\nb \t\nc a+b\n", {}, "Wrong format of <path> (line # in lib\\dict)",
+       "line=b \t" + diagnostic + "token1.size()=1" + diagnostic},
+      {"blanks only", true, "  \n", {}, "Wrong format of <path> (line # in lib\\dict)",
+       "line=  " + diagnostic + "token1.size()=0" + diagnostic},
+      {"double blank", true, "a a+b  b+sil\n", {},
+       "Error in macroClass::findSubstituteModel(): Cannot find '+' sign, modelStr= (line # of lib\\macro) \n", ""},
+      {"out of byte order", true, "b b+sil\na a+b\n0 a+b\n",
+       {{"b", {"b+sil"}}, {"a", {"a+b"}}, {"0", {"a+b"}}}, kNoError,
+       "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"},
+  };
+  const modelSet withSil({"a+b", "b+sil", "k+ae", "k+sil", "sil", "sp"});
+  const modelSet withoutSil({"a+b", "b+sil", "k+ae", "k+sil"});
+  for (const pamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const modelSet& models = c.withSil ? withSil : withoutSil;
+    std::string path = write("dict.pam", c.text);
+    dictClass dict;
+    maskedOutcome outcome = outcomeOf([&] { dict.pamRead(path.c_str(), models.set()); }, path);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.out, c.out);
+    if (c.error != kNoError) continue;
+    ASSERT_EQ(dict.m_pronDict.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(dict.m_pronDict[i].word, c.entries[i].first);
+      std::vector<int> indexes;
+      for (const std::string& model : c.entries[i].second) indexes.push_back(models.index(model));
+      EXPECT_EQ(dict.m_pronDict[i].modelIndex, indexes);
+    }
+  }
+}
+
+TEST_F(dictTest, PamRefusals) {
+  const modelSet one({"a+b"});
+  const modelSet two({"a+b", "sil"});
+  const std::string missing = m_dir.file("missing.pam");
+  dictClass dict;
+  // The size test comes first, so a missing file does not matter.
+  EXPECT_EQ(outcomeOf([&] { dict.pamRead(missing.c_str(), one.set()); }, missing).error,
+            "Error in dictClass::pronDictRead when reading <path>: Macro is too small (line # in of lib\\dict)");
+  EXPECT_EQ(outcomeOf([&] { dict.pamRead(missing.c_str(), two.set()); }, missing).error,
+            "Unable to open <path> (line # in lib\\dict)");
+  EXPECT_EQ(outcomeOf([&] { dict.pamRead(m_dir.path().c_str(), two.set()); }, m_dir.path()).error,
+            "Unable to open <path> (line # in lib\\dict)");
+}
+
+TEST_F(dictTest, PronDictReadAppends) {
+  const modelSet models({"a+b", "b+sil"});
+  dictClass dict;
+  dict.pronDictRead(write("one.pam", "a a+b\n").c_str(), models.set());
+  dict.pronDictRead(write("two.pam", "b b+sil\n").c_str(), models.set());
+  ASSERT_EQ(dict.m_pronDict.size(), 2u);
+  EXPECT_EQ(dict.m_pronDict[1].word, "b");
+}
+
+// ---------------------------------------------------------------------------------------------
+// wpa text
+
+struct wpaCase {
+  const char* name;
+  const char* language;
+  std::string text;
+  std::vector<expectedEntry> entries;
+  std::string error;
+  std::string out;
+};
+
+TEST_F(dictTest, WpaTextLines) {
+  const std::string diagnostic = " (line=#, file=lib\\dict)\n";
+  const std::string wrongFormat = "Wrong format of <path> (line # in lib\\dict)";
+  const std::string zhong = "\xA4\xA4";  // a Big5 character
+  const std::string longPa(1500, 'p');
+  auto chineseRefusal = [&](const char* name, const std::string& line) {
+    return wpaCase{name, "chinese", line + "\n", {}, wrongFormat,
+                   "line=" + line + diagnostic + "token1.size()=5" + diagnostic};
+  };
+  const std::vector<wpaCase> cases = {
+      {"english", "english", "% words\n\na\tah#ey\nab\tae_b\n", {{"a", {"ah", "ey"}, {}}, {"ab", {"ae_b"}, {}}},
+       kNoError, ""},
+      {"english, three fields", "english", "a\tah\nb\tb_iy\tx\n", {}, wrongFormat,
+       "line=b\tb_iy\tx" + diagnostic + "token1.size()=3" + diagnostic},
+      {"english, one field", "english", "a\n", {}, wrongFormat,
+       "line=a" + diagnostic + "token1.size()=1" + diagnostic},
+      {"CR LF", "english", "a\tah\r\nb\tb_iy#b_ay\r\n", {{"a", {"ah"}, {}}, {"b", {"b_iy", "b_ay"}, {}}},
+       kNoError, ""},
+      {"1500-byte line", "english", "a\t" + longPa + "\n", {{"a", {longPa}, {}}}, kNoError, ""},
+      {"chinese rows 3 and 7", "chinese", chineseWpaLine(zhong, {3, 7}, {"1", "4"}) + "\n",
+       {{zhong, {"py3", "py7"}, {"1", "4"}}}, kNoError, ""},
+      chineseRefusal("chinese row 0", chineseWpaLine(zhong, {3, 0}, {"1", "1"})),
+      chineseRefusal("chinese row past the table", chineseWpaLine(zhong, {9}, {"1"})),
+      chineseRefusal("chinese row of three columns", chineseWpaLine(zhong, {5}, {"1"})),
+      chineseRefusal("chinese row not a number", zhong + "\t2a\tx\t1\tx"),
+      chineseRefusal("chinese empty row number", zhong + "\t1,,2\tx\t1,1,1\tx"),
+      {"chinese, four fields", "chinese", zhong + "\t1\tx\t1\n", {}, wrongFormat,
+       "line=" + zhong + "\t1\tx\t1" + diagnostic + "token1.size()=4" + diagnostic},
+      {"taiwanese", "taiwanese", "a\tah\n", {}, kNoError, ""},
+  };
+  std::vector<std::vector<std::string>> table;
+  for (int row = 1; row <= 8; ++row) {
+    std::string r = std::to_string(row);
+    table.push_back({"c" + r, "kdx" + r, "mpa" + r, "py" + r});
+  }
+  table[4].pop_back();  // row 5 has three columns
+  const std::string tablePath = write("pinyin.txt", pinyinTableText(table));
+  for (const wpaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = write("words.wpa", c.text);
+    dictClass dict;
+    dict.pinyinTableRead(tablePath.c_str());
+    ASSERT_EQ(dict.m_pinyinTable.size(), 8u);
+    maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(path.c_str(), c.language); }, path);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.out, c.out);
+    if (c.error == kNoError) expectWpa(dict.m_wpa, c.entries);
+  }
+}
+
+TEST_F(dictTest, WpaStringForm) {
+  dictClass dict;
+  maskedOutcome english = outcomeOf([&] { dict.wpaRead("%skipped@cat k_ae_t@@dog d_ao_g#d_aa_g", "english"); });
+  EXPECT_EQ(english.error, kNoError);
+  EXPECT_EQ(english.out, "Read WPA from the given string (line # in lib\\dict)...\n");
+  expectWpa(dict.m_wpa, {{"cat", {"k_ae_t"}, {}}, {"dog", {"d_ao_g", "d_aa_g"}, {}}});
+
+  dictClass chinese;
+  EXPECT_EQ(outcomeOf([&] { chinese.wpaRead("cat k_ae_t@dog d_ao_g", "chinese"); }).error,
+            "Unsupported language chinese (line # in lib\\dict)");
+
+  dictClass empty;
+  maskedOutcome none = outcomeOf([&] { empty.wpaRead("", "english"); });
+  EXPECT_EQ(none.error, kNoError);
+  EXPECT_EQ(none.out, "Read WPA from the given string (line # in lib\\dict)...\n");
+  EXPECT_TRUE(empty.m_wpa.empty());
+
+  dictClass wrong;
+  maskedOutcome threeFields = outcomeOf([&] { wrong.wpaRead("cat k_ae_t@dog d_ao_g x", "english"); });
+  EXPECT_EQ(threeFields.error, "Wrong format of dog d_ao_g x (line # in lib\\dict)");
+  EXPECT_EQ(threeFields.out,
+            "Read WPA from the given string (line # in lib\\dict)...\n"
+            "line=dog d_ao_g x (line=#, file=lib\\dict)\ntoken1.size()=3 (line=#, file=lib\\dict)\n");
+}
+
+TEST_F(dictTest, WpaExtensions) {
+  const std::vector<wpaEntry> entries = {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}};
+  dictClass dict;
+  std::string txt = write("words.txt", wpaText(entries));
+  EXPECT_EQ(outcomeOf([&] { dict.wpaRead(txt.c_str(), "english"); }, txt).error,
+            "Error in reading \"<path>\": The only allowed extension are \"wpa\" and \"wpab\" (line # of lib\\dict) \n");
+  for (const char* name : {"words.wpab", "words.WPAB"}) {
+    dictClass binary;
+    binary.wpaRead(write(name, wpabBytes(entries)).c_str(), "english");
+    expectWpa(binary.m_wpa, {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}});
+  }
+  dictClass upper;
+  upper.wpaRead(write("words.WPA", wpaText(entries)).c_str(), "english");
+  EXPECT_EQ(upper.m_wpa.size(), 2u);
+  dictClass missing;
+  EXPECT_EQ(outcomeOf([&] { missing.wpabRead(m_dir.file("none.wpab").c_str()); }, m_dir.path()).error,
+            "Cannot open file <path>/none.wpab (line # of lib\\utility)");
+}
+
+TEST_F(dictTest, AddendaAndEmptyPaths) {
+  dictClass dict;
+  dict.wpaAddendaRead("", "english");
+  EXPECT_TRUE(dict.m_wpaAddenda.empty());
+  dict.wpaAddendaRead(write("more.txt", "x\tk_s\n").c_str(), "english");  // no extension test
+  expectWpa(dict.m_wpaAddenda, {{"x", {"k_s"}, {}}});
+  std::vector<wpaEntry> out = {{"old", {}, {}}};
+  dict.wpaTextRead("", "english", out);
+  EXPECT_TRUE(out.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// wpab
+
+// A list in the English wpa layout, UTF-8 turned into Big5 by iconv: ASCII words, and Big5
+// words whose second bytes include '@' (0x40) and '\\' (0x5C).
+std::string big5List(const ScratchDir& dir) {
+  const std::string utf8 =
+      "cat\tk_ae_t\n"
+      "read\tr_eh_d#r_iy_d\n"
+      "\xE4\xB8\xAD\xE6\x96\x87\tzhong#wen\n"  // zhong wen
+      "\xE4\xB8\x80\tyi\n"                      // yi, Big5 A4 40
+      "\xE8\xA8\xB1\txu\n"                      // xu, Big5 B3 5C
+      "\xE5\x8A\x9F\t\n";                       // gong, no pronunciation
+  std::string source = dir.file("utf8.txt");
+  writeFile(source, utf8);
+  ProcessResult converted = runProcess({"iconv", "-f", "UTF-8", "-t", "BIG5", source});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  return converted.out;
+}
+
+std::vector<wpaEntry> parsedList(const std::string& list) {
+  std::vector<wpaEntry> entries;
+  std::vector<std::string> lines;
+  strSplit(list, '\n', lines, 0);
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    strSplit(line, '\t', fields, 0);
+    wpaEntry entry;
+    entry.word = fields[0];
+    if (fields.size() > 1) strSplit(fields[1], '#', entry.pa, 0);
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+TEST_F(dictTest, WpabMatchesAnIndependentWriter) {
+  REQUIRE_TOOL("iconv");
+  REQUIRE_TOOL(python3Path());
+  std::string list = big5List(m_dir);
+  ASSERT_NE(list.find("\xA4\x40\tyi\n"), std::string::npos) << "iconv gave other Big5 bytes";
+  ASSERT_NE(list.find("\xB3\x5C\txu\n"), std::string::npos);
+  std::string listPath = write("big5.txt", list);
+  std::string wpabPath = m_dir.file("big5.wpab");
+  ProcessResult written = runProcess({python3Path(), projectRoot() + "/tests/support/wpab_write.py", listPath, wpabPath});
+  ASSERT_EQ(written.status, 0) << written.err;
+
+  std::vector<wpaEntry> expected = parsedList(list);
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(readFile(wpabPath), wpabBytes(expected));
+  dictClass dict;
+  dict.wpabRead(wpabPath.c_str());
+  ASSERT_EQ(dict.m_wpa.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(dict.m_wpa[i].word, expected[i].word) << i;
+    EXPECT_EQ(dict.m_wpa[i].pa, expected[i].pa) << i;
+    EXPECT_TRUE(dict.m_wpa[i].tone.empty());
+  }
+
+  // Every proper prefix is refused.
+  std::string bytes = readFile(wpabPath);
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    dictClass cut;
+    EXPECT_NE(outcomeOf([&] { cut.wpabParse(std::string_view(bytes).substr(0, size), "cut.wpab"); }).error,
+              kNoError)
+        << size;
+  }
+}
+
+void patchInt32(std::string& bytes, size_t offset, int32_t value) {
+  for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
+}
+
+TEST_F(dictTest, WpabRefusals) {
+  // count 2 @0; "ab" length @4; pronunciation count @10; "a" length @14; "cd" length @19.
+  const std::string good = wpabBytes({{"ab", {"a"}, {}}, {"cd", {}, {}}});
+  struct refusal {
+    const char* name;
+    size_t offset;
+    int32_t value;
+    std::string error;
+  };
+  const std::vector<refusal> cases = {
+      {"negative count", 0, -1, "Error in reading \"bad.wpab\": negative entry count -1 (line # in lib\\dict)"},
+      {"count beyond the entries", 0, 3, "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)"},
+      {"huge count", 0, 0x7FFFFFFF,
+       "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)"},
+      {"count below the entries", 0, 1,
+       "Error in reading \"bad.wpab\": 10 bytes after the last of 1 entries (line # in lib\\dict)"},
+      {"negative word length", 4, -2, "Error in reading \"bad.wpab\": negative length -2 at entry 0 (line # in lib\\dict)"},
+      {"word beyond the file", 19, 100,
+       "Error in reading \"bad.wpab\": length 100 at entry 1 exceeds the 6 bytes left (line # in lib\\dict)"},
+      {"negative pronunciation count", 10, -1,
+       "Error in reading \"bad.wpab\": negative pronunciation count -1 at entry 0 (line # in lib\\dict)"},
+      {"pronunciation beyond the file", 14, 0x7FFFFFFF,
+       "Error in reading \"bad.wpab\": length 2147483647 at entry 0 exceeds the 11 bytes left (line # in lib\\dict)"},
+  };
+  for (const refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = good;
+    patchInt32(bytes, c.offset, c.value);
+    dictClass dict;
+    EXPECT_EQ(outcomeOf([&] { dict.wpabParse(bytes, "bad.wpab"); }).error, c.error);
+  }
+  dictClass trailing;
+  EXPECT_EQ(outcomeOf([&] { trailing.wpabParse(good + "x", "bad.wpab"); }).error,
+            "Error in reading \"bad.wpab\": 1 bytes after the last of 2 entries (line # in lib\\dict)");
+  dictClass empty;
+  EXPECT_EQ(outcomeOf([&] { empty.wpabParse("", "bad.wpab"); }).error,
+            "Error in reading \"bad.wpab\": the file is too short for the entry count (line # in lib\\dict)");
+}
+
+// ---------------------------------------------------------------------------------------------
+// merge and sort
+
+TEST_F(dictTest, MergeAppendsOnceThenReplaces) {
+  dictClass dict;
+  dict.m_wpa = {{"b", {"b_iy"}, {}}, {"c", {"s_iy"}, {}}};
+  dict.m_wpaAddenda = {{"c", {"k_ah"}, {}}, {"a", {"ey"}, {}}, {"a", {"ah", "ey"}, {}}};
+  maskedOutcome outcome = outcomeOf([&] {
+    dict.wpaMerge();
+    dict.wpaSort();
+  });
+  EXPECT_EQ(outcome.out,
+            "\tOld entry: word=c, pa=s_iy\n\tNew entry: word=c, pa=k_ah\n"
+            "\tOld entry: word=a, pa=ey\n\tNew entry: word=a, pa=ah#ey\n");
+  expectWpa(dict.m_wpa, {{"a", {"ah", "ey"}, {}}, {"b", {"b_iy"}, {}}, {"c", {"k_ah"}, {}}});
+  EXPECT_TRUE(dict.m_wpaAddenda.empty());
+}
+
+TEST_F(dictTest, MergeOfManyAddendaMatchesByteSort) {
+  REQUIRE_TOOL("sort");
+  std::vector<wpaEntry> pool = generateEnglishWpa(6000, 7);
+  std::mt19937 random(3);
+  std::shuffle(pool.begin(), pool.end(), random);
+  dictClass dict;
+  dict.m_wpa.assign(pool.begin(), pool.begin() + 3000);
+  dict.wpaSort();
+  std::map<std::string, Strings> expected;
+  for (const wpaEntry& e : dict.m_wpa) expected[e.word] = e.pa;
+  // Half old words, half new ones, a quarter of them given again with other pronunciations.
+  for (int i = 0; i < 4000; ++i) {
+    wpaEntry addendum = pool[static_cast<size_t>(i % 2 == 0 ? random() % 3000 : 3000 + random() % 3000)];
+    addendum.pa = {"p" + std::to_string(i)};
+    expected[addendum.word] = addendum.pa;
+    dict.m_wpaAddenda.push_back(addendum);
+  }
+  std::string words;
+  for (const wpaEntry& e : dict.m_wpa) words += e.word + "\n";
+  for (const wpaEntry& e : dict.m_wpaAddenda) words += e.word + "\n";
+  std::string wordsPath = write("words.txt", words);
+
+  StdoutCapture quiet;
+  dict.wpaMerge();
+  dict.wpaSort();
+  quiet.finish();
+
+  ProcessResult sorted = runProcess({"env", "LC_ALL=C", "sort", "-u", wordsPath});
+  ASSERT_EQ(sorted.status, 0) << sorted.err;
+  std::string merged;
+  for (size_t i = 0; i < dict.m_wpa.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LT(dict.m_wpa[i - 1].word, dict.m_wpa[i].word);
+    }
+    EXPECT_EQ(dict.m_wpa[i].pa, expected[dict.m_wpa[i].word]) << dict.m_wpa[i].word;
+    merged += dict.m_wpa[i].word + "\n";
+  }
+  EXPECT_EQ(dict.m_wpa.size(), expected.size());
+  EXPECT_EQ(merged, sorted.out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// searches
+
+TEST_F(dictTest, SearchesCompareUnsignedBytes) {
+  dictClass empty;
+  EXPECT_EQ(empty.pronDictSearch("a"), -1);
+  EXPECT_EQ(empty.wpaSearch(""), -1);
+
+  const std::string big5 = "\xA4\xA4";
+  dictClass dict;
+  for (const std::string& word : Strings{"b", big5, "a", "ab", "Ab", "\xA4\x40"}) dict.m_wpa.push_back({word, {}, {}});
+  dict.wpaSort();
+  Strings order;
+  for (const wpaEntry& e : dict.m_wpa) order.push_back(e.word);
+  EXPECT_EQ(order, (Strings{"Ab", "a", "ab", "b", "\xA4\x40", big5}));
+  for (const std::string& word : order) dict.m_pronDict.push_back({word, {0}});
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(dict.wpaSearch(order[i]), static_cast<int>(i)) << i;
+    EXPECT_EQ(dict.pronDictSearch(order[i]), static_cast<int>(i)) << i;
+  }
+  for (const std::string& absent : Strings{"", "A", "aa", "c", "\xA4", "\xFF"}) {
+    EXPECT_EQ(dict.wpaSearch(absent), -1) << absent;
+    EXPECT_EQ(dict.pronDictSearch(absent), -1) << absent;
+  }
+}
+
+TEST_F(dictTest, EveryWordOfASortedListIsFound) {
+  dictClass dict;
+  dict.m_wpa = generateEnglishWpa(5000, 11);
+  for (size_t i = 0; i < dict.m_wpa.size(); ++i) {
+    ASSERT_EQ(dict.wpaSearch(dict.m_wpa[i].word), static_cast<int>(i)) << dict.m_wpa[i].word;
+  }
+  EXPECT_EQ(dict.wpaSearch("zzzzzzzzzzzzzzzz"), -1);
+}
+
+TEST_F(dictTest, UnsortedWpaFileWarnsOnce) {
+  std::string path = write("words.wpa", "b\tb_iy\na\tey\nA\tey\n");
+  dictClass dict;
+  maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(path.c_str(), "english"); }, path);
+  EXPECT_EQ(outcome.out, "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n");
+  EXPECT_EQ(dict.m_wpa.size(), 3u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the real English dictionary
+
+TEST_F(dictTest, RealEnglishWpa) {
+  std::string dir = englishDataDir();
+  if (dir.empty()) GTEST_SKIP() << "../shared/data/english is absent";
+  std::string path = dir + "/english.wpa";
+  dictClass dict;
+  maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(path.c_str(), "english"); });
+  EXPECT_EQ(outcome.error, kNoError);
+  EXPECT_EQ(outcome.out, "");  // no order warning
+  ASSERT_EQ(dict.m_wpa.size(), 125945u);
+  for (const wpaEntry& e : dict.m_wpa) {
+    ASSERT_EQ(e.word.find('\r'), std::string::npos) << e.word;
+    for (const std::string& pa : e.pa) ASSERT_EQ(pa.find('\r'), std::string::npos) << e.word;
+  }
+  int cat = dict.wpaSearch("cat");
+  ASSERT_GE(cat, 0);
+  EXPECT_EQ(dict.m_wpa[static_cast<size_t>(cat)].pa, Strings{"k_ae_t"});
+  int read = dict.wpaSearch("read");
+  ASSERT_GE(read, 0);
+  Strings readPa = dict.m_wpa[static_cast<size_t>(read)].pa;
+  std::sort(readPa.begin(), readPa.end());
+  EXPECT_EQ(readPa, (Strings{"r_eh_d", "r_iy_d"}));
+
+  // A pam of a few of its pronunciations with right-context model names loads cleanly.
+  macroClass models;
+  models.loadMacro((dir + "/english-biphones.mac").c_str(), 1);
+  std::string pam;
+  for (const char* pa : {"k_ae_t", "r_eh_d", "r_iy_d"}) {
+    Strings phones;
+    strSplit(pa, '_', phones, 0);
+    pam += pa;
+    for (size_t i = 0; i < phones.size(); ++i) pam += " " + phones[i] + "+" + (i + 1 < phones.size() ? phones[i + 1] : "sil");
+    pam += "\n";
+  }
+  pam += "sil sil\n";
+  dictClass pronunciations;
+  maskedOutcome loaded = outcomeOf([&] { pronunciations.pamRead(write("few.pam", pam).c_str(), models); });
+  EXPECT_EQ(loaded.error, kNoError);
+  EXPECT_EQ(loaded.out, "");
+  Strings names;
+  models.getModelNames(names);
+  ASSERT_EQ(pronunciations.m_pronDict.size(), 4u);
+  EXPECT_EQ(names[static_cast<size_t>(pronunciations.m_pronDict[0].modelIndex[1])], "ae+t");
+  EXPECT_EQ(names[static_cast<size_t>(pronunciations.m_pronDict[3].modelIndex[0])], "sil");
+}
+
+}  // namespace
