@@ -1,0 +1,347 @@
+#include "viterbi.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "fatalError.h"
+
+viterbiClass::viterbiClass(int arenaLen, int modelNum) : m_modelNum(modelNum), m_arenaLen(arenaLen) {
+  if (arenaLen < 0 || modelNum < 0) {
+    fatalErrorf("Error: viterbiClass(arenaLen=%d, modelNum=%d): negative count (line %d of file %s)", arenaLen,
+                modelNum, __LINE__, VITERBI_SOURCE);
+  }
+  std::unique_ptr<viterbiCandidate[]> arena;
+  std::unique_ptr<viterbiCandidate*[]> candidates;
+  std::unique_ptr<stateProbCache[]> cache;
+  try {
+    // Default-initialised: the pages of slots that no search reaches are never mapped.
+    if (arenaLen > 0) arena.reset(new viterbiCandidate[static_cast<size_t>(arenaLen)]);
+    if (arenaLen > 0) candidates.reset(new viterbiCandidate*[static_cast<size_t>(arenaLen)]);
+    if (modelNum > 0) cache.reset(new stateProbCache[static_cast<size_t>(modelNum)]);
+    m_list.resize(arenaLen);
+  } catch (const std::bad_alloc&) {
+    const double megabytes = static_cast<double>(static_cast<int64_t>(arenaLen) * sizeof(viterbiCandidate)) / 1048576.0;
+    fatalErrorf("Error: cannot allocate the candidate arena of %d slots (%.1f MB) (line %d of file %s)", arenaLen,
+                megabytes, __LINE__, VITERBI_SOURCE);
+  }
+  m_arena = arena.release();
+  m_candidate = candidates.release();
+  m_stateProbCache = cache.release();
+  for (int i = 0; i < arenaLen; ++i) m_candidate[i] = &m_arena[i];
+  clearStateProbCache();
+}
+
+viterbiClass::~viterbiClass() {
+  delete[] m_candidate;
+  delete[] m_arena;
+  delete[] m_stateProbCache;
+}
+
+void viterbiClass::clearStateProbCache() {
+  for (int m = 0; m < m_modelNum; ++m) {
+    for (const float*& key : m_stateProbCache[m].frameKey) key = nullptr;
+  }
+}
+
+int viterbiClass::findStartNode(const netClass& net) {
+  std::vector<int> incoming(net.m_node.size(), 0);
+  for (const netNode& node : net.m_node) {
+    for (int target : node.outLinks) ++incoming[static_cast<size_t>(target)];
+  }
+  int start = -1;
+  int count = 0;
+  for (size_t n = 0; n < incoming.size(); ++n) {
+    if (incoming[n] == 0) {
+      start = static_cast<int>(n);
+      ++count;
+    }
+  }
+  if (count != 1) fatalErrorf("Error: more than one starting nodes! (line %d of file %s)", 271, VITERBI_SOURCE);
+  return start;
+}
+
+int viterbiClass::findEndNode(const netClass& net) {
+  int end = -1;
+  int count = 0;
+  for (size_t n = 0; n < net.m_node.size(); ++n) {
+    if (net.m_node[n].outLinks.empty()) {
+      end = static_cast<int>(n);
+      ++count;
+    }
+  }
+  if (count != 1) fatalErrorf("Error: more than one ending nodes! (line %d of file %s)", 286, VITERBI_SOURCE);
+  return end;
+}
+
+void viterbiClass::addPhone(viterbiCandidate& cand, int phoneIndex, int endFrame) {
+  if (cand.phoneNum >= MAX_PHONE_NUM) {
+    fatalErrorf("MAX_PHONE_NUM (%d) exceeded! (line %d of file %s)", MAX_PHONE_NUM, 403, VITERBI_SOURCE);
+  }
+  cand.phoneIndex[cand.phoneNum] = phoneIndex;
+  cand.phoneEndFrame[cand.phoneNum] = endFrame;
+  cand.phoneScore[cand.phoneNum] = cand.score;
+  ++cand.phoneNum;
+}
+
+void viterbiClass::closeNode(viterbiCandidate& cand, int node, int endFrame) const {
+  if (cand.sylNum >= MAX_SYL_NUM) fatalErrorf("MAX_SYL_NUM exceeded! (line %d of file %s)", 388, VITERBI_SOURCE);
+  cand.sylIndex[cand.sylNum] = m_nodes[static_cast<size_t>(node)].sylIndex;
+  cand.sylNode[cand.sylNum] = node;
+  cand.sylEndFrame[cand.sylNum] = endFrame;
+  cand.sylScore[cand.sylNum] = cand.score;
+  ++cand.sylNum;
+}
+
+void viterbiClass::checkCacheSize(const macroClass& macro) const {
+  if (macro.m_modelNum > m_modelNum) {
+    fatalErrorf("Error: macro.m_modelNum=%d exceeds modelNum=%d of the likelihood cache (line %d of file %s)",
+                macro.m_modelNum, m_modelNum, __LINE__, VITERBI_SOURCE);
+  }
+}
+
+void viterbiClass::prepareNet(const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                              const macroClass& macro) {
+  m_models.resize(static_cast<size_t>(macro.m_modelNum));
+  for (int m = 0; m < macro.m_modelNum; ++m) {
+    const hmmModel& model = macro.m_model[m];
+    searchModel& info = m_models[static_cast<size_t>(m)];
+    info.stateNum = model.stateNum;
+    for (int s = 0; s < MAX_STATE_NUM; ++s) {
+      info.stay[s] = model.transp[s + 1][s + 1];
+      info.move[s] = model.transp[s + 1][s + 2];
+    }
+  }
+  const size_t nodeNum = net.m_node.size();
+  m_nodes.resize(nodeNum);
+  m_slotNum.resize(nodeNum);
+  for (size_t n = 0; n < nodeNum; ++n) {
+    const netNode& node = net.m_node[n];
+    const int id = static_cast<int>(n);
+    searchNode& info = m_nodes[n];
+    info = {nullptr, 0, node.sylIndex, node.penalty, node.successors.data(), static_cast<int>(node.successors.size())};
+    m_slotNum[n] = 3;  // a cleared slot may sit on a null node 0
+    if (node.sylIndex < 0) continue;
+    if (static_cast<size_t>(node.sylIndex) >= pronDict.size()) {
+      fatalErrorf("Error: node %d (%s): sylIndex=%d outside [0, %d] (line %d of file %s)", id, node.word.c_str(),
+                  node.sylIndex, static_cast<int>(pronDict.size()) - 1, __LINE__, VITERBI_SOURCE);
+    }
+    const std::vector<int>& models = pronDict[static_cast<size_t>(node.sylIndex)].modelIndex;
+    if (models.empty()) {
+      fatalErrorf("Error: node %d (%s): empty pronunciation at sylIndex=%d (line %d of file %s)", id,
+                  node.word.c_str(), node.sylIndex, __LINE__, VITERBI_SOURCE);
+    }
+    for (size_t p = 0; p < models.size(); ++p) {
+      const int m = models[p];
+      if (m < 0 || m >= macro.m_modelNum) {
+        fatalErrorf("Error: node %d (%s): model index %d of phone %d outside [0, %d] (line %d of file %s)", id,
+                    node.word.c_str(), m, static_cast<int>(p), macro.m_modelNum - 1, __LINE__, VITERBI_SOURCE);
+      }
+      const int stateNum = macro.m_model[m].stateNum;
+      if (stateNum < 3 || stateNum > MAX_HMM_STATE_NUM) {
+        fatalErrorf("Error: node %d (%s): model %d (%s) has stateNum=%d outside [3, %d] (line %d of file %s)", id,
+                    node.word.c_str(), m, macro.m_model[m].name, stateNum, MAX_HMM_STATE_NUM, __LINE__,
+                    VITERBI_SOURCE);
+      }
+    }
+    info.models = models.data();
+    info.phoneNum = static_cast<int>(models.size());
+    m_slotNum[n] = 3 * info.phoneNum;
+  }
+  m_list.layoutSlots(m_slotNum);
+}
+
+int viterbiClass::viterbiSearch(const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                                const float* features, int vecSize, int frameNum, int candidateNum,
+                                const macroClass& macro, float probTh, int useDescCandidateNum) {
+  // The cache reset below writes macro.m_modelNum entries.
+  checkCacheSize(macro);
+  clearStateProbCache();
+  const int startNode = findStartNode(net);
+  const int endNode = findEndNode(net);
+  const netNode& start = net.m_node[static_cast<size_t>(startNode)];
+  const bool wordStart = start.sylIndex >= 0;
+  const int seedNum = wordStart ? 1 : static_cast<int>(start.successors.size());
+  if (candidateNum > m_arenaLen) {
+    fatalErrorf("Error: m_arenaLen=%d, candidateNum=%d (line %d of file %s)", m_arenaLen, candidateNum, 434,
+                VITERBI_SOURCE);
+  }
+  if (seedNum > candidateNum) {
+    fatalErrorf("Error: nodeNumForFirstFrame=%d, candidateNum=%d (line %d of file %s)", seedNum, candidateNum, 437,
+                VITERBI_SOURCE);
+  }
+  prepareNet(net, pronDict, macro);
+  checkStreamLayout(macro, vecSize);
+  if (frameNum < 1 || features == nullptr) {
+    fatalErrorf("Error: no feature frames to search: frameNum=%d%s (line %d of file %s)", frameNum,
+                features == nullptr ? ", features=NULL" : "", __LINE__, VITERBI_SOURCE);
+  }
+  if (seedNum == 0) {
+    fatalErrorf("Error: nodeNumForFirstFrame=0: start node %d (%s) leads to no word (line %d of file %s)", startNode,
+                start.word.c_str(), __LINE__, VITERBI_SOURCE);
+  }
+
+  const searchInput in{features, vecSize, frameNum, &macro, endNode};
+  m_list.resize(m_arenaLen);
+  for (int i = 0; i < candidateNum; ++i) {
+    viterbiCandidate& cand = m_arena[i];
+    cand.state = 0;
+    cand.phone = 0;
+    cand.node = 0;
+    cand.sylNum = 0;
+    cand.score = LOG_ZERO;
+    cand.phoneNum = 0;
+  }
+  // No transition and no node penalty in the first frame.
+  for (int i = 0; i < seedNum; ++i) {
+    const int node = wordStart ? startNode : start.successors[static_cast<size_t>(i)];
+    const float score = stateProb(row(in, 0), macro, m_nodes[static_cast<size_t>(node)].models[0], 0);
+    m_arena[i].node = node;
+    m_arena[i].score = score;
+    m_list[i] = {score, node, 0, i};
+  }
+
+  for (int t = 1; t < frameNum; ++t) {
+    const int count = extendFrame(t, candidateNum, in);
+    m_list.recombine(count);
+    m_list.candidateSort(0, count - 1);
+    candidateNum = m_list.candidatePrune(t, candidateNum, probTh, useDescCandidateNum);
+  }
+  finishSearch(candidateNum, in);
+  return candidateNum;
+}
+
+viterbiCandidate& viterbiClass::extendInto(int pos, const viterbiCandidate& from, int node, int phone, int state,
+                                           float score) {
+  listEntry& entry = m_list[pos];
+  viterbiCandidate& to = m_arena[entry.arenaIndex];
+  const size_t sylBytes = static_cast<size_t>(from.sylNum) * sizeof(int);
+  const size_t phoneBytes = static_cast<size_t>(from.phoneNum) * sizeof(int);
+  to.state = state;
+  to.phone = phone;
+  to.node = node;
+  to.sylNum = from.sylNum;
+  std::memcpy(to.sylIndex, from.sylIndex, sylBytes);
+  std::memcpy(to.sylNode, from.sylNode, sylBytes);
+  std::memcpy(to.sylEndFrame, from.sylEndFrame, sylBytes);
+  std::memcpy(to.sylScore, from.sylScore, sylBytes);
+  to.score = score;
+  to.phoneNum = from.phoneNum;
+  std::memcpy(to.phoneIndex, from.phoneIndex, phoneBytes);
+  std::memcpy(to.phoneEndFrame, from.phoneEndFrame, phoneBytes);
+  std::memcpy(to.phoneScore, from.phoneScore, phoneBytes);
+  entry.score = score;
+  entry.node = node;
+  entry.slot = phone * 3 + state;
+  ++m_stats.extensions;
+  m_stats.copiedBytes += 6 * sizeof(int) + 4 * sylBytes + 3 * phoneBytes;
+  return to;
+}
+
+int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
+  const macroClass& macro = *in.macro;
+  const float* x = row(in, t);
+  const int lastSlot = m_arenaLen - 1;
+  int lastPos = candidateNum;
+  bool full = false;
+  auto stateFull = [&](int c) {
+    printf("Warning: Arena is full! frameId=%d, candidateId=%d, lastPos (%d) > m_arenaLen-1 (%d)!\n", t, c, lastPos,
+           lastSlot);
+    full = true;
+  };
+  auto branchFull = [&](int c, int j, int successorNum) {
+    printf("Warning: Arena is full! frameId=%d/%d, candidateId=%d/%d, branchId=%d/%d, lastPos (%d) > m_arenaLen-1 "
+           "(%d)!\n",
+           t, in.frameNum, c, candidateNum, j, successorNum, lastPos, lastSlot);
+    full = true;
+  };
+
+  for (int c = 0; c < candidateNum; ++c) {
+    const listEntry cur = m_list[c];
+    if (cur.score <= LOG_ZERO) continue;
+    const searchNode& node = m_nodes[static_cast<size_t>(cur.node)];
+    const int phone = cur.slot / 3;
+    const int s = cur.slot % 3;
+    const int model = node.models[phone];
+    const searchModel& m = m_models[static_cast<size_t>(model)];
+    // With the arena full, the copies stop but every live candidate still takes this frame.
+    if (!full) {
+      const viterbiCandidate& from = m_arena[cur.arenaIndex];
+      const float leave = cur.score + m.move[s];
+      if (s + 3 < m.stateNum) {
+        if (lastPos > lastSlot) {
+          stateFull(c);
+        } else {
+          extendInto(lastPos, from, cur.node, phone, s + 1, leave + stateProb(x, macro, model, s + 1));
+          if (++lastPos > lastSlot) stateFull(c);
+        }
+      } else if (phone + 1 < node.phoneNum) {
+        if (lastPos > lastSlot) {
+          stateFull(c);
+        } else {
+          const float score = leave + stateProb(x, macro, node.models[phone + 1], 0);
+          addPhone(extendInto(lastPos, from, cur.node, phone + 1, 0, score), phone, t - 1);
+          if (++lastPos > lastSlot) stateFull(c);
+        }
+      } else {
+        for (int j = 0; j < node.successorNum && !full; ++j) {
+          if (lastPos > lastSlot) {
+            branchFull(c, j, node.successorNum);
+            break;
+          }
+          const int next = node.successors[j];
+          const searchNode& target = m_nodes[static_cast<size_t>(next)];
+          const float score =
+              next == in.endNode ? LOG_ZERO : (leave + stateProb(x, macro, target.models[0], 0)) + target.penalty;
+          viterbiCandidate& copy = extendInto(lastPos, from, next, 0, 0, score);
+          closeNode(copy, cur.node, t - 1);
+          addPhone(copy, phone, t - 1);
+          if (++lastPos > lastSlot) branchFull(c, j, node.successorNum);
+        }
+      }
+    }
+    m_list[c].score = (cur.score + m.stay[s]) + stateProb(x, macro, model, s);
+  }
+  return lastPos;
+}
+
+void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
+  for (int i = 0; i < m_arenaLen; ++i) m_candidate[i] = &m_arena[m_list[i].arenaIndex];
+  for (int i = 0; i < candidateNum; ++i) {
+    viterbiCandidate& cand = *m_candidate[i];
+    cand.score = m_list[i].score;
+    // Every candidate is closed, so that any position findBestCandidate reports has its last
+    // node and phone.
+    if (cand.node == in.endNode) continue;
+    closeNode(cand, cand.node, in.frameNum - 1);
+    addPhone(cand, cand.phone, in.frameNum - 1);
+  }
+}
+
+int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
+                      const std::vector<pronDictEntry>& pronDict) {
+  const int endNode = viterbiClass::findEndNode(net);
+  const int nodeNum = static_cast<int>(net.m_node.size());
+  auto endsNet = [&](const viterbiCandidate& cand) {
+    if (cand.node < 0 || cand.node >= nodeNum) return false;
+    const netNode& node = net.m_node[static_cast<size_t>(cand.node)];
+    return node.sylIndex >= 0 && !node.outLinks.empty() && node.outLinks[0] == endNode;
+  };
+  auto inLastPhone = [&](const viterbiCandidate& cand) {
+    const int sylIndex = net.m_node[static_cast<size_t>(cand.node)].sylIndex;
+    if (static_cast<size_t>(sylIndex) >= pronDict.size()) return false;
+    return cand.phone == static_cast<int>(pronDict[static_cast<size_t>(sylIndex)].modelIndex.size()) - 1;
+  };
+  for (int i = 0; i < candidateNum; ++i) {
+    const viterbiCandidate& cand = *candidates[i];
+    if (endsNet(cand) && inLastPhone(cand) && cand.state == 2) return i;
+  }
+  for (int i = 0; i < candidateNum; ++i) {
+    if (endsNet(*candidates[i]) && inLastPhone(*candidates[i])) return i;
+  }
+  for (int i = 0; i < candidateNum; ++i) {
+    if (endsNet(*candidates[i])) return i;
+  }
+  return -1;
+}
