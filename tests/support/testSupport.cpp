@@ -179,6 +179,11 @@ bool toolAvailable(const std::string& tool) {
     static const bool present = runProcess({python3Path(), "-c", "import numpy"}).status == 0;
     return present;
   }
+  if (tool == "networkx") {
+    static const bool present = runProcess({python3Path(), "-c", "import networkx"}).status == 0;
+    return present;
+  }
+  if (tool == "pocketsphinx-en-us") return access(cmudictPath().c_str(), R_OK) == 0;
   if (tool.find('/') != std::string::npos) return access(tool.c_str(), X_OK) == 0;
   const char* path = getenv("PATH");
   std::stringstream ss(path ? path : "");
@@ -188,6 +193,8 @@ bool toolAvailable(const std::string& tool) {
   }
   return false;
 }
+
+std::string cmudictPath() { return "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"; }
 
 std::string python3Path() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
