@@ -4,9 +4,6 @@
 // set of ../shared/data/english when it is there.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +13,7 @@
 
 #include "macro.h"
 #include "macroSetGenerator.h"
+#include "quietStdout.h"
 
 namespace fs = std::filesystem;
 
@@ -39,25 +37,6 @@ double statusMegabytes(const char* key) {
   }
   return 0;
 }
-
-// Standard output goes to /dev/null while substitutions print their warnings.
-class quietStdout {
- public:
-  quietStdout() : m_saved(dup(1)) {
-    fflush(stdout);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~quietStdout() {
-    fflush(stdout);
-    dup2(m_saved, 1);
-    close(m_saved);
-  }
-
- private:
-  int m_saved;
-};
 
 void loadMacro(benchmark::State& state, const benchSet& set) {
   double peak = 0, start = 0, arrayMegabytes = 0;

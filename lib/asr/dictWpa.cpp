@@ -1,7 +1,8 @@
 // The readers of the word-to-phonetic-alphabet list: text wpa files (English and Chinese), the
 // wpa string form and wpab files.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "byteOrder.h"
 #include "dict.h"

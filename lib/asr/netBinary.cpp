@@ -1,5 +1,7 @@
 // The netb reader and writer: little-endian int32 fields decoded and encoded one by one.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "byteOrder.h"
 #include "fatalError.h"

@@ -1,4 +1,6 @@
 // The net text writer.
+#include <algorithm>
+
 #include "fileUtil.h"
 #include "net.h"
 #include "netCommon.h"

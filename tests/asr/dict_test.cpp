@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <random>
-#include <regex>
 
 #include "dictNetFixtures.h"
 #include "fatalMessage.h"
@@ -22,8 +21,7 @@ const std::string kNoError = "(no fatal error)";
 
 // Source line numbers move with the code, the scratch path with the run: both are masked.
 std::string masked(const std::string& text, const std::string& path) {
-  std::string result = std::regex_replace(text, std::regex(R"(\(line \d+)"), "(line #");
-  result = std::regex_replace(result, std::regex(R"(\(line=\d+)"), "(line=#");
+  std::string result = withLineNumbersMasked(text);
   for (size_t at = 0; !path.empty() && (at = result.find(path, at)) != std::string::npos;) {
     result.replace(at, path.size(), "<path>");
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "dictNetFixtures.h"
@@ -19,11 +18,6 @@ namespace {
 
 const std::string kNoError = "(no fatal error)";
 
-std::string masked(const std::string& text) {
-  std::string result = std::regex_replace(text, std::regex(R"(\(line \d+ of file)"), "(line # of file");
-  return std::regex_replace(result, std::regex(R"(\(line \d+ of lib)"), "(line # of lib");
-}
-
 std::string withCrLf(std::string text) {
   strReplaceAll(text, "\n", "\r\n");
   return text;
@@ -34,7 +28,7 @@ std::string withLf(std::string text) {
   return text;
 }
 
-std::string errorOf(const std::function<void()>& action) { return masked(fatalOutcomeOf(action).message); }
+std::string errorOf(const std::function<void()>& action) { return withLineNumbersMasked(fatalOutcomeOf(action).message); }
 
 // Words in byte order; "sil" has no model, as in a set without one.
 dictClass testDict() {
@@ -328,7 +322,7 @@ TEST_F(netTest, NetbWriteWarnsAboutWordsAtNodesZeroAndOne) {
   netClass net = parse({"a", "!NULL"}, {{0, 1}});
   std::string path = m_dir.file("odd.netb");
   fatalOutcome outcome = fatalOutcomeOf([&] { net.netbWrite(path.c_str()); });
-  EXPECT_EQ(masked(outcome.out), "Warning: Node 0 (\"a\", sylIndex=1) is not a null node, but " + path +
+  EXPECT_EQ(withLineNumbersMasked(outcome.out), "Warning: Node 0 (\"a\", sylIndex=1) is not a null node, but " + path +
                                      " stores it as !NULL (line # of file lib\\net)\n");
 }
 

@@ -191,11 +191,15 @@ generatedNet generateNet(const netDescription& d) {
       net.links.emplace_back(node, junction);
     }
   }
-  // Forward jumps fill up the link count.
-  while (static_cast<int>(net.links.size()) < d.linkNum && wordNodeNum > 1) {
-    int from = static_cast<int>(random() % static_cast<uint32_t>(wordNodeNum - 1));
-    int to = from + 1 + static_cast<int>(random() % static_cast<uint32_t>(std::min(wordNodeNum - from - 1, 4096)));
-    net.links.emplace_back(firstWord + from, firstWord + to);
+  // Forward jumps fill up the link count, node by node as the link options add them.
+  long long extra = std::max(0LL, static_cast<long long>(d.linkNum) - static_cast<long long>(net.links.size()));
+  for (int from = 0; from + 1 < wordNodeNum && extra > 0; ++from) {
+    long long share = extra / (wordNodeNum - 1 - from) + (extra % (wordNodeNum - 1 - from) != 0);
+    for (long long k = 0; k < share; ++k) {
+      int reach = std::min(wordNodeNum - from - 1, 4096);
+      net.links.emplace_back(firstWord + from, firstWord + from + 1 + static_cast<int>(random() % static_cast<uint32_t>(reach)));
+    }
+    extra -= share;
   }
   return net;
 }

@@ -50,6 +50,19 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   return outcome;
 }
 
+// Source line numbers move with the code: the digits after each "(line " and "(line=" become '#'.
+inline std::string withLineNumbersMasked(std::string text) {
+  for (const char* mark : {"(line ", "(line="}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      size_t digits = at + 6;
+      size_t end = digits;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > digits) text.replace(digits, end - digits, "#");
+    }
+  }
+  return text;
+}
+
 // The text of the FatalError an action throws, or "(no fatal error)".
 inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
 
