@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "literalSort.h"
 #include "referenceLikelihood.h"
 
 namespace testsupport {
@@ -57,27 +58,6 @@ void LiteralSearch::recombine(int count) {
       c->score = -1e10f;
     }
   }
-}
-
-void LiteralSearch::sort(int first, int last) {
-  if (first >= last) return;
-  float pivot = m_candidate[static_cast<size_t>(first)]->score;
-  int i = first + 1;
-  int j = last;
-  while (true) {
-    while (m_candidate[static_cast<size_t>(i)]->score > pivot && i < last) i++;
-    while (m_candidate[static_cast<size_t>(j)]->score < pivot && j > first) j--;
-    if (i < j) {
-      std::swap(m_candidate[static_cast<size_t>(i)], m_candidate[static_cast<size_t>(j)]);
-      i++;
-      j--;
-    } else {
-      break;
-    }
-  }
-  std::swap(m_candidate[static_cast<size_t>(first)], m_candidate[static_cast<size_t>(j)]);
-  sort(first, j - 1);
-  sort(j + 1, last);
 }
 
 int LiteralSearch::prune(int frameId, int candidateNum, float probTh, int useDescCandidateNum) {
@@ -211,7 +191,7 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
       C->score = C->score + stateProb(t, modelId, s);
     }
     recombine(lastPos);
-    sort(0, lastPos - 1);
+    literalSort(m_candidate, 0, lastPos - 1, [](const viterbiCandidate* c) { return c->score; });
     candidateNum = prune(t, candidateNum, probTh, useDescCandidateNum);
   }
   for (int i = 0; i < candidateNum; i++) {

@@ -27,7 +27,6 @@ class LiteralSearch {
   void addPhone(viterbiCandidate& cand, int phoneIndex, int endFrame);
   void closeNode(viterbiCandidate& cand, int node, int endFrame);
   void recombine(int count);
-  void sort(int first, int last);
   int prune(int frameId, int candidateNum, float probTh, int useDescCandidateNum);
 
   int m_arenaLen;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -175,13 +176,13 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 }
 
 bool toolAvailable(const std::string& tool) {
-  if (tool == "numpy") {
-    static const bool present = runProcess({python3Path(), "-c", "import numpy"}).status == 0;
-    return present;
-  }
-  if (tool == "networkx") {
-    static const bool present = runProcess({python3Path(), "-c", "import networkx"}).status == 0;
-    return present;
+  if (tool == "numpy" || tool == "scipy" || tool == "networkx") {
+    static std::map<std::string, bool> importable;
+    auto it = importable.find(tool);
+    if (it == importable.end()) {
+      it = importable.emplace(tool, runProcess({python3Path(), "-c", "import " + tool}).status == 0).first;
+    }
+    return it->second;
   }
   if (tool == "pocketsphinx-en-us") return access(cmudictPath().c_str(), R_OK) == 0;
   if (tool.find('/') != std::string::npos) return access(tool.c_str(), X_OK) == 0;

@@ -67,8 +67,8 @@ struct ProcessResult {
 // Runs argv[0] with the given arguments in workDir (empty: current folder), no stdin.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir = "");
 
-// True when an external tool is on PATH ("numpy", "networkx": when python3Path() imports it;
-// "pocketsphinx-en-us": when cmudictPath() can be read). When
+// True when an external tool is on PATH ("numpy", "scipy", "networkx": when python3Path()
+// imports it; "pocketsphinx-en-us": when cmudictPath() can be read). When
 // REQUIRE_EXTERNAL_TOOLS is set (as the test script sets it) a missing tool fails the calling
 // test instead of skipping it.
 bool toolAvailable(const std::string& tool);
