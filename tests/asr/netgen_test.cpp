@@ -42,11 +42,11 @@ Strings values(const Strings& words, const Strings& texts = {}) {
   return result;
 }
 
-const std::string kStopMessage = "\tAdd links for stop anywhere...   (line N in lib\\text)\n";
-const std::string kStartMessage = "\tAdd links for start anywhere...  (line N in lib\\text)\n";
-const std::string kJumpMessage = "\tAdd links for forward jump...    (line N in lib\\text)\n";
-const std::string kTrailingMessage = "\tAdd links for skippable trailing sil...    (line N in lib\\text)\n";
-const std::string kLeadingMessage = "\tAdd links for skippable leading sil...     (line N in lib\\text)\n";
+const std::string kStopMessage = "\tAdd links for stop anywhere...   (line # in lib\\text)\n";
+const std::string kStartMessage = "\tAdd links for start anywhere...  (line # in lib\\text)\n";
+const std::string kJumpMessage = "\tAdd links for forward jump...    (line # in lib\\text)\n";
+const std::string kTrailingMessage = "\tAdd links for skippable trailing sil...    (line # in lib\\text)\n";
+const std::string kLeadingMessage = "\tAdd links for skippable leading sil...     (line # in lib\\text)\n";
 
 struct treeCase {
   const char* name;
@@ -107,7 +107,7 @@ TEST(netgenTree, ExactLines) {
     text.m_sylVs = c.sylVs;
     StdoutCapture out;
     text.sylVs2treeNet(withOptions(c.options), c.fillers, c.softSil, c.silNodes);
-    EXPECT_EQ(withoutLineNumbers(out.finish()), c.out) << c.name;
+    EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out) << c.name;
     EXPECT_EQ(text.m_netVs, netLines(values(c.words), c.links)) << c.name;
   }
 }
@@ -168,7 +168,7 @@ TEST(netgenSausage, ExactLines) {
     param.usePaddedSoftSil = c.padded;
     StdoutCapture out;
     text.text2sausageNet(c.language == "english" ? english : chinese, param);
-    EXPECT_EQ(withoutLineNumbers(out.finish()), c.out) << c.name;
+    EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out) << c.name;
     EXPECT_EQ(text.m_netVs, netLines(values(c.words, c.texts), c.links)) << c.name;
   }
 }
@@ -182,45 +182,45 @@ TEST(netgenFailures, FatalMessages) {
     std::string message;
   } cases[] = {
       {"no paths", [](textClass& t) { t.sylVs2treeNet(withOptions(0), 0, 0, 1); },
-       "Error: m_sylVs.size()=0 at line N of file lib\\text!"},
+       "Error: m_sylVs.size()=0 at line # of file lib\\text!"},
       {"two texts for a sausage",
        [](textClass& t) {
          t.m_txtVs = t.m_txtVsNormalized = {"a", "b"};
          t.text2sausageNet({entry("a", {"a"})}, withOptions(0, "english"));
        },
-       "Error: m_txtVs.size()=!1, which cannot be transformed into sausage net at line N of file lib\\text!"},
+       "Error: m_txtVs.size()=!1, which cannot be transformed into sausage net at line # of file lib\\text!"},
       {"missing english word",
        [](textClass& t) {
          t.m_txtVs = t.m_txtVsNormalized = {"a dog"};
          t.text2sausageNet({entry("a", {"a"})}, withOptions(0, "english"));
        },
-       "Error: Found no pronunciation entry for dog. Please add the pronunciation to wpaAddendaFile. (line N of file "
+       "Error: Found no pronunciation entry for dog. Please add the pronunciation to wpaAddendaFile. (line # of file "
        "lib\\text)"},
       {"english word without pronunciations",
        [](textClass& t) {
          t.m_txtVs = t.m_txtVsNormalized = {"a"};
          t.text2sausageNet({entry("a", {})}, withOptions(0, "english"));
        },
-       "Error: Found no pronunciation entry for a. Please add the pronunciation to wpaAddendaFile. (line N of file "
+       "Error: Found no pronunciation entry for a. Please add the pronunciation to wpaAddendaFile. (line # of file "
        "lib\\text)"},
       {"japanese sausage",
        [](textClass& t) {
          t.m_txtVs = t.m_txtVsNormalized = {"a"};
          t.text2sausageNet({entry("a", {"a"})}, withOptions(0, "japanese"));
        },
-       "Error: Sausage net is not supported for language japanese (line N of file lib\\text)"},
+       "Error: Sausage net is not supported for language japanese (line # of file lib\\text)"},
       {"forward jump past the link limit",
        [&](textClass& t) {
          t.m_sylVs = {longPath + "\t0"};
          t.sylVs2treeNet(withOptions(jump), 0, 0, 1);
        },
-       "Error: The generated net would have 12502503 links, over the limit of 10000000 (forward jump). (line N of file "
+       "Error: The generated net would have 12502503 links, over the limit of 10000000 (forward jump). (line # of file "
        "lib\\text)"},
   };
   for (const Case& c : cases) {
     textClass text;
     fatalOutcome outcome = fatalOutcomeOf([&] { c.action(text); });
-    EXPECT_EQ(withoutLineNumbers(outcome.message), c.message) << c.name;
+    EXPECT_EQ(withLineNumbersMasked(outcome.message), c.message) << c.name;
     EXPECT_TRUE(text.m_netVs.empty()) << c.name;
   }
 }

@@ -94,9 +94,9 @@ TEST(pronDictCreate, MissingWordEndsTheRunWithItsList) {
   dictClass dict;
   dict.m_wpa = {entry("cat", {"k_ae_t"})};
   fatalOutcome outcome = fatalOutcomeOf([&] { dict.pronDictCreate({"cat", "dog cat", "emu"}, macro); });
-  EXPECT_EQ(withoutLineNumbers(outcome.message),
+  EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: 1 words (recorded at \"missingWord.txt\") cannot be found in the pronunciation dictionary! Please "
-            "add the pronunciation to wpaAddendaFile. (line N of file lib\\text)");
+            "add the pronunciation to wpaAddendaFile. (line # of file lib\\text)");
   EXPECT_EQ(readFile(folder.file("missingWord.txt")), "dog\r\n");
 }
 
@@ -124,7 +124,7 @@ TEST(wpaPrint4text, EntriesOfTheWordsInDictionaryOrder) {
   } cases[] = {
       {"english", {"the cat the", "cat dog"}, sortedEntries({entry("cat", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"}),
                                                              entry("zebra", {"z_iy_b_r_ax"})}),
-       "cat\tk_ae_t\r\nthe\tdh_ax#dh_iy\r\n", "Warning: Found no PA for \"dog\" in " + path + "! (line N in lib\\dict)\n"},
+       "cat\tk_ae_t\r\nthe\tdh_ax#dh_iy\r\n", "Warning: Found no PA for \"dog\" in " + path + "! (line # in lib\\dict)\n"},
       {"chinese", {kNi + kHao}, sortedEntries({entry(kNi, {"ni"}, {"3"}), entry(kHao, {"hao", "hau"}, {"3", "4"})}),
        kHao + "\thao#hau\r\n" + kNi + "\tni\r\n", ""},
   };
@@ -135,7 +135,7 @@ TEST(wpaPrint4text, EntriesOfTheWordsInDictionaryOrder) {
     text.m_txtVsNormalized = c.texts;
     StdoutCapture out;
     dict.wpaPrint4text(path.c_str(), text, c.language);
-    EXPECT_EQ(withoutLineNumbers(out.finish()), c.out) << c.language;
+    EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out) << c.language;
     EXPECT_EQ(readFile(path), c.file) << c.language;
   }
 }
@@ -260,11 +260,11 @@ TEST_F(pronDictRealData, InventedWordIsMissing) {
   ScratchWorkingFolder folder;
   textClass text = normalizedText({"The cat blorptastic sat.", "Zorblax lives."});
   fatalOutcome outcome = fatalOutcomeOf([&] { m_dict.pronDictCreate(text.m_txtVsNormalized, *m_macro); });
-  EXPECT_EQ(withoutLineNumbers(outcome.out),
-            "Error: Found no pronunciation entry for \"blorptastic\". (line N of file lib\\text)\n");
-  EXPECT_EQ(withoutLineNumbers(outcome.message),
+  EXPECT_EQ(withLineNumbersMasked(outcome.out),
+            "Error: Found no pronunciation entry for \"blorptastic\". (line # of file lib\\text)\n");
+  EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: 1 words (recorded at \"missingWord.txt\") cannot be found in the pronunciation dictionary! Please "
-            "add the pronunciation to wpaAddendaFile. (line N of file lib\\text)");
+            "add the pronunciation to wpaAddendaFile. (line # of file lib\\text)");
   EXPECT_EQ(readFile(folder.file("missingWord.txt")), "blorptastic\r\n");
 }
 

@@ -126,7 +126,7 @@ TEST(sylpathEnglish, ListsPathsOfEveryText) {
 
 TEST(sylpathEnglish, MissingWordsAndEmptyDictionaryAreFatal) {
   const std::string missing =
-      "Error: Found no pronunciation entry for \"%s\". Please add the pronunciation to wpaAddendaFile. (line N of "
+      "Error: Found no pronunciation entry for \"%s\". Please add the pronunciation to wpaAddendaFile. (line # of "
       "file lib\\text)";
   auto missingOf = [&](const std::string& word) {
     std::string m = missing;
@@ -140,12 +140,12 @@ TEST(sylpathEnglish, MissingWordsAndEmptyDictionaryAreFatal) {
       {{"the  cat"}, englishEntries(), missingOf("")},
       {{"cat", "the dog"}, englishEntries(), missingOf("dog")},
       {{"void"}, englishEntries(), missingOf("void")},
-      {{"cat"}, {}, "Error: wpa.size()==0 at line N of file lib\\text!"},
+      {{"cat"}, {}, "Error: wpa.size()==0 at line # of file lib\\text!"},
   };
   for (const Case& c : cases) {
     textClass text = textsOf(c.texts);
     fatalOutcome outcome = fatalOutcomeOf([&] { text.text2sylVs4english(c.entries); });
-    EXPECT_EQ(withoutLineNumbers(outcome.message), c.message);
+    EXPECT_EQ(withLineNumbersMasked(outcome.message), c.message);
   }
 }
 
@@ -190,10 +190,10 @@ TEST(sylpathBound, OversizedListingFailsBeforeAnyPathIsBuilt) {
   for (int i = 0; i < 64; ++i) longText += kNi;
   textClass text = textsOf({kNi, longText});
   fatalOutcome outcome = fatalOutcomeOf([&] { text.text2sylVs4chinese(entries); });
-  EXPECT_EQ(withoutLineNumbers(outcome.message),
+  EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: Exhaustive listing too large at text 1: 18446744073709551615 paths and 18446744073709551615 bytes in "
             "all, over the limit of 1000000 paths or 268435456 bytes. Please shorten the text or remove alternative "
-            "pronunciations. (line N of file lib\\text)");
+            "pronunciations. (line # of file lib\\text)");
   EXPECT_EQ(text.m_sylVs, (Strings{"li\t0", "ni\t0"}));
 
   // 2 lines of 3 bytes, then 2^20 lines of 20 words (41 bytes): over the path limit.
@@ -202,9 +202,9 @@ TEST(sylpathBound, OversizedListingFailsBeforeAnyPathIsBuilt) {
   for (int i = 1; i < 20; ++i) words += " w";
   textClass both = textsOf({"w", words});
   outcome = fatalOutcomeOf([&] { both.text2sylVs4english(english); });
-  EXPECT_EQ(withoutLineNumbers(outcome.message),
+  EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: Exhaustive listing too large at text 1: 1048578 paths and 42991622 bytes in all, over the limit of "
-            "1000000 paths or 268435456 bytes. Please shorten the text or remove alternative pronunciations. (line N "
+            "1000000 paths or 268435456 bytes. Please shorten the text or remove alternative pronunciations. (line # "
             "of file lib\\text)");
 }
 
@@ -220,13 +220,13 @@ TEST(sylpathPa, MissingWordsAreListedAndEndTheRun) {
   std::vector<wpaEntry> entries = sortedEntries({entry("c", {"c1"}), entry("void", {})});
   Strings pronunciations;
   fatalOutcome outcome = fatalOutcomeOf([&] { textClass::text2pa("b c a b", entries, pronunciations); });
-  EXPECT_EQ(withoutLineNumbers(outcome.out),
-            "Error: Found no pronunciation entry for \"b\". (line N of file lib\\text)\n"
-            "Error: Found no pronunciation entry for \"a\". (line N of file lib\\text)\n"
-            "Error: Found no pronunciation entry for \"b\". (line N of file lib\\text)\n");
-  EXPECT_EQ(withoutLineNumbers(outcome.message),
+  EXPECT_EQ(withLineNumbersMasked(outcome.out),
+            "Error: Found no pronunciation entry for \"b\". (line # of file lib\\text)\n"
+            "Error: Found no pronunciation entry for \"a\". (line # of file lib\\text)\n"
+            "Error: Found no pronunciation entry for \"b\". (line # of file lib\\text)\n");
+  EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: 2 words (recorded at \"missingWord.txt\") cannot be found in the pronunciation dictionary! Please "
-            "add the pronunciation to wpaAddendaFile. (line N of file lib\\text)");
+            "add the pronunciation to wpaAddendaFile. (line # of file lib\\text)");
   EXPECT_EQ(readFile(folder.file("missingWord.txt")), "a\r\nb\r\n");
 
   outcome = fatalOutcomeOf([&] { textClass::text2pa("void", entries, pronunciations); });
@@ -239,7 +239,7 @@ TEST(sylpathPa, MissingWordFileIsReplacedNeverWrittenThrough) {
   const std::string kCannotOpen = "Cannot open file missingWord.txt (line 100 of lib\\utility)";
   const std::string kOneWord =
       "Error: 1 words (recorded at \"missingWord.txt\") cannot be found in the pronunciation dictionary! Please add "
-      "the pronunciation to wpaAddendaFile. (line N of file lib\\text)";
+      "the pronunciation to wpaAddendaFile. (line # of file lib\\text)";
   struct Case {
     const char* name;
     std::function<void(const std::string& folder, const std::string& outside)> plant;
@@ -278,7 +278,7 @@ TEST(sylpathPa, MissingWordFileIsReplacedNeverWrittenThrough) {
     Strings pronunciations;
     fatalOutcome outcome = fatalOutcomeOf([&] { textClass::text2pa("gone", {}, pronunciations); });
     // The message of a failed file names the fixed line 100.
-    EXPECT_EQ(c.listWritten ? withoutLineNumbers(outcome.message) : outcome.message, c.message) << c.name;
+    EXPECT_EQ(c.listWritten ? withLineNumbersMasked(outcome.message) : outcome.message, c.message) << c.name;
     EXPECT_EQ(readFile(outside), kOutsideContent) << c.name;
     EXPECT_EQ(listDir(folder.path()), Strings{"missingWord.txt"}) << c.name << ": no temporary file left";
     struct stat st;

@@ -1,8 +1,7 @@
 #pragma once
-// What the tests of paths, nets and matching share: dictionary entries, parameters and
-// messages without their source line numbers.
+// What the tests of paths, nets and matching share: Big5 characters, dictionary entries and
+// parameters.
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ inline recogParam paramFor(const std::string& language) {
   recogParam param;
   param.language = language;
   return param;
-}
-
-// Source line numbers move with the code: "(line 123 of", "at line 45 of", "line=6" lose their
-// digits.
-inline std::string withoutLineNumbers(const std::string& text) {
-  static const std::regex number("(line[ =])[0-9]+");
-  return std::regex_replace(text, number, "$1N");
 }
 
 }  // namespace textfixtures

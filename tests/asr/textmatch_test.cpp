@@ -153,15 +153,15 @@ TEST(textmatch, RefusedCandidatesAndLines) {
   matchSetting keyword;
   keyword.mode = 3;
   const std::string kNoMatchOut =
-      "Error in textClass::pinyin2text(): Cannot find sylPath within m_sylVs (shown next) at line N of file "
-      "lib\\text!\nsylPath=-x- (line=N, file=lib\\text)\nrecogParamP->comparisonMode=%d (line=N, file=lib\\text)\n"
-      "recogParamP->netType=0 (line=N, file=lib\\text)\nm_sylVs[0] = ni-hao\t0\nm_sylVs[1] = ma\t1\n";
+      "Error in textClass::pinyin2text(): Cannot find sylPath within m_sylVs (shown next) at line # of file "
+      "lib\\text!\nsylPath=-x- (line=#, file=lib\\text)\nrecogParamP->comparisonMode=%d (line=#, file=lib\\text)\n"
+      "recogParamP->netType=0 (line=#, file=lib\\text)\nm_sylVs[0] = ni-hao\t0\nm_sylVs[1] = ma\t1\n";
   auto noMatchOut = [&](int mode) {
     std::string out = kNoMatchOut;
     return out.replace(out.find("%d"), 2, std::to_string(mode));
   };
   const std::string kNoMatch =
-      "Error in textClass::pinyin2text(): Cannot find sylPath within m_sylVs (line N of file lib\\text)";
+      "Error in textClass::pinyin2text(): Cannot find sylPath within m_sylVs (line # of file lib\\text)";
   struct Case {
     const char* name;
     Strings sylVs;
@@ -173,25 +173,25 @@ TEST(textmatch, RefusedCandidatesAndLines) {
   } cases[] = {
       {"zero length", {"x\t0"}, {}, -2, plain, "The best syllable path has zero length!", ""},
       {"negative length", {"x\t0"}, {}, -1, plain,
-       "Error: sylNum=-1 of the best path is out of the range of [0, 999]! (line N of file lib\\text)", ""},
+       "Error: sylNum=-1 of the best path is out of the range of [0, 999]! (line # of file lib\\text)", ""},
       {"length 1000", {"x\t0"}, {}, 1000, plain,
-       "Error: sylNum=1000 of the best path is out of the range of [0, 999]! (line N of file lib\\text)", ""},
+       "Error: sylNum=1000 of the best path is out of the range of [0, 999]! (line # of file lib\\text)", ""},
       {"index past the dictionary", {"x\t0"}, {0, last + 1}, -2, plain,
        "Error: sylIndex[1]=" + std::to_string(last + 1) + " of the best path is out of the range of [0, " +
-           std::to_string(last) + "]! (line N of file lib\\text)",
+           std::to_string(last) + "]! (line # of file lib\\text)",
        ""},
       {"negative index", {"x\t0"}, {-1}, -2, plain,
        "Error: sylIndex[0]=-1 of the best path is out of the range of [0, " + std::to_string(last) +
-           "]! (line N of file lib\\text)",
+           "]! (line # of file lib\\text)",
        ""},
       {"unknown comparison mode", {"x\t0"}, {dict.pronDictSearch("x")}, -2, unknownMode, "Unknown comparisonMode = 0",
        ""},
       {"line without a tab", {"x\t0", "x"}, {dict.pronDictSearch("x")}, -2, plain,
-       "Error: Line 1 of m_sylVs (\"x\") has no text index in [0, 1]! (line N of file lib\\text)", ""},
+       "Error: Line 1 of m_sylVs (\"x\") has no text index in [0, 1]! (line # of file lib\\text)", ""},
       {"index equal to the text count", {"x\t2"}, {dict.pronDictSearch("x")}, -2, plain,
-       "Error: Line 0 of m_sylVs (\"x\t2\") has no text index in [0, 1]! (line N of file lib\\text)", ""},
+       "Error: Line 0 of m_sylVs (\"x\t2\") has no text index in [0, 1]! (line # of file lib\\text)", ""},
       {"negative text index", {"x\t-1"}, {dict.pronDictSearch("x")}, -2, plain,
-       "Error: Line 0 of m_sylVs (\"x\t-1\") has no text index in [0, 1]! (line N of file lib\\text)", ""},
+       "Error: Line 0 of m_sylVs (\"x\t-1\") has no text index in [0, 1]! (line # of file lib\\text)", ""},
       {"no match", {"ni-hao\t0", "ma\t1"}, {dict.pronDictSearch("x")}, -2, plain, kNoMatch, noMatchOut(1)},
       {"no keyword", {"ni-hao\t0", "ma\t1"}, {dict.pronDictSearch("x")}, -2, keyword, kNoMatch, noMatchOut(3)},
   };
@@ -203,8 +203,8 @@ TEST(textmatch, RefusedCandidatesAndLines) {
     Ints textIndices, sylIndices;
     fatalOutcome outcome = fatalOutcomeOf(
         [&] { text.pinyin2text(0, list, dict, textIndices, sylIndices, paramOf(c.setting)); });
-    EXPECT_EQ(withoutLineNumbers(outcome.message), c.message) << c.name;
-    EXPECT_EQ(withoutLineNumbers(outcome.out), c.out) << c.name;
+    EXPECT_EQ(withLineNumbersMasked(outcome.message), c.message) << c.name;
+    EXPECT_EQ(withLineNumbersMasked(outcome.out), c.out) << c.name;
   }
 }
 
