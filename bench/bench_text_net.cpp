@@ -181,19 +181,37 @@ void netCounters(benchmark::State& state, const Strings& netVs) {
   state.counters["links"] = links;
 }
 
+void timeNormalise(benchmark::State& state, const textClass& source, const char* language) {
+  textClass text;
+  text.m_textNormSp = source.m_textNormSp;
+  for (auto _ : state) {
+    text.m_txtVs = source.m_txtVs;
+    text.txtVsNormalize(language);
+    benchmark::DoNotOptimize(text.m_txtVsNormalized.data());
+  }
+  rate(state, "texts/s", static_cast<double>(text.m_txtVs.size()));
+}
+
+void timeTreeNet(benchmark::State& state, const Strings& sylVs, const recogParam& param, int fillers, int silNodes) {
+  textClass text;
+  text.m_sylVs = sylVs;
+  quietStdout quiet;
+  for (auto _ : state) text.sylVs2treeNet(param, fillers, 0, silNodes);
+  rate(state, "paths/s", static_cast<double>(sylVs.size()));
+  netCounters(state, text.m_netVs);
+}
+
+void timeNetRead(benchmark::State& state, const Strings& netVs, dictClass& dict) {
+  netClass net;
+  for (auto _ : state) net.netVsRead(netVs, dict);
+  netCounters(state, netVs);
+}
+
 // ---------------------------------------------------------------------------------------------
 // (a), (b) English recog
 
 void englishNormalise(benchmark::State& state) {
-  englishStages& stages = englishStages::get(static_cast<int>(state.range(0)));
-  textClass text;
-  text.m_textNormSp = punctuationRules();
-  for (auto _ : state) {
-    text.m_txtVs = stages.text.m_txtVs;
-    text.txtVsNormalize("english");
-    benchmark::DoNotOptimize(text.m_txtVsNormalized.data());
-  }
-  rate(state, "texts/s", static_cast<double>(text.m_txtVs.size()));
+  timeNormalise(state, englishStages::get(static_cast<int>(state.range(0))).text, "english");
 }
 
 void englishListing(benchmark::State& state) {
@@ -220,21 +238,12 @@ void englishPronDict(benchmark::State& state) {
 
 void englishTreeNet(benchmark::State& state) {
   englishStages& stages = englishStages::get(static_cast<int>(state.range(0)));
-  recogParam param = englishParam(state.range(1) != 0);
-  textClass text;
-  text.m_sylVs = stages.text.m_sylVs;
-  quietStdout quiet;
-  for (auto _ : state) text.sylVs2treeNet(param, 0, 0, 1);
-  rate(state, "paths/s", static_cast<double>(text.m_sylVs.size()));
-  netCounters(state, text.m_netVs);
+  timeTreeNet(state, stages.text.m_sylVs, englishParam(state.range(1) != 0), 0, 1);
 }
 
 void englishNetRead(benchmark::State& state) {
   englishStages& stages = englishStages::get(static_cast<int>(state.range(0)));
-  const Strings& netVs = stages.netVs[state.range(1) != 0];
-  netClass net;
-  for (auto _ : state) net.netVsRead(netVs, stages.dict);
-  netCounters(state, netVs);
+  timeNetRead(state, stages.netVs[state.range(1) != 0], stages.dict);
 }
 
 void englishArgs(benchmark::internal::Benchmark* b) {
@@ -312,22 +321,13 @@ struct chineseStages {
     text.txtVsNormalize("chinese");
     text.text2sylVs4chinese(dict.m_wpa);
     for (bool fillers : {false, true}) {
-      text.sylVs2treeNet(chineseParam(), fillers, 0, 0);
+      text.sylVs2treeNet(chineseParam(), fillers, 0, 1);
       netVs[fillers] = text.m_netVs;
     }
   }
 };
 
-void chineseNormalise(benchmark::State& state) {
-  chineseStages& stages = chineseStages::get();
-  textClass text;
-  for (auto _ : state) {
-    text.m_txtVs = stages.text.m_txtVs;
-    text.txtVsNormalize("chinese");
-    benchmark::DoNotOptimize(text.m_txtVsNormalized.data());
-  }
-  rate(state, "texts/s", static_cast<double>(text.m_txtVs.size()));
-}
+void chineseNormalise(benchmark::State& state) { timeNormalise(state, chineseStages::get().text, "chinese"); }
 
 void chineseListing(benchmark::State& state) {
   chineseStages& stages = chineseStages::get();
@@ -340,20 +340,12 @@ void chineseListing(benchmark::State& state) {
 }
 
 void chineseTreeNet(benchmark::State& state) {
-  chineseStages& stages = chineseStages::get();
-  textClass text;
-  text.m_sylVs = stages.text.m_sylVs;
-  for (auto _ : state) text.sylVs2treeNet(chineseParam(), static_cast<int>(state.range(0)), 0, 0);
-  rate(state, "paths/s", static_cast<double>(text.m_sylVs.size()));
-  netCounters(state, text.m_netVs);
+  timeTreeNet(state, chineseStages::get().text.m_sylVs, chineseParam(), static_cast<int>(state.range(0)), 1);
 }
 
 void chineseNetRead(benchmark::State& state) {
   chineseStages& stages = chineseStages::get();
-  const Strings& netVs = stages.netVs[state.range(0) != 0];
-  netClass net;
-  for (auto _ : state) net.netVsRead(netVs, stages.dict);
-  netCounters(state, netVs);
+  timeNetRead(state, stages.netVs[state.range(0) != 0], stages.dict);
 }
 
 BENCHMARK(chineseNormalise)->Unit(benchmark::kMillisecond);
@@ -436,10 +428,7 @@ void assessTreeNet(benchmark::State& state) {
 
 void assessNetRead(benchmark::State& state) {
   assessStages& stages = assessStages::get();
-  const Strings& netVs = state.range(0) ? stages.tree : stages.sausage;
-  netClass net;
-  for (auto _ : state) net.netVsRead(netVs, stages.dict);
-  netCounters(state, netVs);
+  timeNetRead(state, state.range(0) ? stages.tree : stages.sausage, stages.dict);
 }
 
 BENCHMARK(assessSausageNet)->Unit(benchmark::kMillisecond);

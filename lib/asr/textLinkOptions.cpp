@@ -60,24 +60,24 @@ void textClass::addLink4skippableLeadingSil(netDraft& net) {
 }
 
 void textClass::addLinkOptions(netDraft& net, const recogParam& param) {
-  if (param.addLink4stopAnywhere != 0) {
-    printf("\tAdd links for stop anywhere...   (line %d in %s)\n", __LINE__, kSource);
-    addLink4stopAnywhere(net);
-  }
-  if (param.addLink4startAnywhere != 0) {
-    printf("\tAdd links for start anywhere...  (line %d in %s)\n", __LINE__, kSource);
-    addLink4startAnywhere(net);
-  }
-  if (param.addLink4forwardJump != 0) {
-    printf("\tAdd links for forward jump...    (line %d in %s)\n", __LINE__, kSource);
-    addLink4forwardJump(net);
-  }
-  if (param.addLink4skippableTrailingSil != 0) {
-    printf("\tAdd links for skippable trailing sil...    (line %d in %s)\n", __LINE__, kSource);
-    addLink4skippableTrailingSil(net);
-  }
-  if (param.addLink4skippableLeadingSil != 0) {
-    printf("\tAdd links for skippable leading sil...     (line %d in %s)\n", __LINE__, kSource);
-    addLink4skippableLeadingSil(net);
+  struct linkOption {
+    int recogParam::*key;
+    const char* message;
+    void (*add)(netDraft&);
+  };
+  static const linkOption options[] = {
+      {&recogParam::addLink4stopAnywhere, "\tAdd links for stop anywhere...   (line %d in %s)\n", addLink4stopAnywhere},
+      {&recogParam::addLink4startAnywhere, "\tAdd links for start anywhere...  (line %d in %s)\n",
+       addLink4startAnywhere},
+      {&recogParam::addLink4forwardJump, "\tAdd links for forward jump...    (line %d in %s)\n", addLink4forwardJump},
+      {&recogParam::addLink4skippableTrailingSil, "\tAdd links for skippable trailing sil...    (line %d in %s)\n",
+       addLink4skippableTrailingSil},
+      {&recogParam::addLink4skippableLeadingSil, "\tAdd links for skippable leading sil...     (line %d in %s)\n",
+       addLink4skippableLeadingSil},
+  };
+  for (const linkOption& option : options) {
+    if (param.*option.key == 0) continue;
+    printf(option.message, __LINE__, kSource);
+    option.add(net);
   }
 }
