@@ -14,6 +14,9 @@ namespace {
 std::atomic<long> allocationCount{0};
 }
 
+// GCC takes free() here for a mismatch with the replaced operator new that it cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   ++allocationCount;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

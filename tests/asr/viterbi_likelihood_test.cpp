@@ -2,24 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <regex>
 
 #include "fatalMessage.h"
 #include "referenceLikelihood.h"
 #include "searchCase.h"
+#include "sourceLineMask.h"
 #include "testSupport.h"
 #include "viterbi.h"
 
 using namespace testsupport;
 
 namespace {
-
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // One model of one emitting state, one stream of two coefficients, one mixture per stream.
 void oneStateModel(macroClass& macro, int streamNum) {
@@ -102,10 +95,10 @@ TEST(viterbiLikelihood, SameBitsAsThePlainFormulas) {
     const float* frame = features.data() + t * 39;
     for (int m = 0; m < 5; ++m) {
       for (int s = 0; s < macro.m_model[m].stateNum - 2; ++s) {
-        ASSERT_EQ(bitsOf(v.stateProb(frame, macro, m, s)), bitsOf(referenceStateProb(frame, macro, m, s)));
+        ASSERT_EQ(floatBits(v.stateProb(frame, macro, m, s)), floatBits(referenceStateProb(frame, macro, m, s)));
         for (int k = 0; k < 3; ++k) {
-          ASSERT_EQ(bitsOf(gaussLogProb(frame, macro, m, s, k, 1)),
-                    bitsOf(referenceGaussLogProb(frame, macro, m, s, k, 1)));
+          ASSERT_EQ(floatBits(gaussLogProb(frame, macro, m, s, k, 1)),
+                    floatBits(referenceGaussLogProb(frame, macro, m, s, k, 1)));
         }
       }
     }
@@ -169,14 +162,14 @@ TEST(viterbiCache, SliceSearchLeavesNoStaleLikelihoods) {
                                      20.0f, 0);
   viterbiClass fresh(candidateNum * 4, c.macro.m_modelNum);
   ASSERT_EQ(fresh.viterbiSearch(c.net, c.dict.m_pronDict, slice, c.vecSize, sliceFrames, candidateNum, c.macro, 20.0f, 0), n);
-  for (int i = 0; i < n; ++i) ASSERT_EQ(bitsOf(shared.m_candidate[i]->score), bitsOf(fresh.m_candidate[i]->score));
+  for (int i = 0; i < n; ++i) ASSERT_EQ(floatBits(shared.m_candidate[i]->score), floatBits(fresh.m_candidate[i]->score));
 
   for (int m = 0; m < c.macro.m_modelNum; ++m) {
     for (const auto& [from, to] : {std::pair{0, sliceFrames - 1}, {begin, begin + sliceFrames - 1}, {3, 9}}) {
       viterbiClass alone(0, c.macro.m_modelNum);
       const float expected = alone.modelProb(c.features.data(), c.vecSize, from, to, c.macro, m, c.frameNum);
-      ASSERT_EQ(bitsOf(shared.modelProb(c.features.data(), c.vecSize, from, to, c.macro, m, c.frameNum)),
-                bitsOf(expected))
+      ASSERT_EQ(floatBits(shared.modelProb(c.features.data(), c.vecSize, from, to, c.macro, m, c.frameNum)),
+                floatBits(expected))
           << "model " << m << " frames " << from << " to " << to;
     }
   }
@@ -220,7 +213,7 @@ TEST(viterbiModelProb, ThreeFramesGiveTheOnlyPath) {
                           a[2][3]) +
                          referenceStateProb(x + 12, macro, 1, 2);
   viterbiClass v(0, 2);
-  EXPECT_EQ(bitsOf(v.modelProb(features.data(), 6, 4, 6, macro, 1, 10)), bitsOf(expected));
+  EXPECT_EQ(floatBits(v.modelProb(features.data(), 6, 4, 6, macro, 1, 10)), floatBits(expected));
 }
 
 TEST(viterbiModelProb, BestOfAllMonotonePaths) {
@@ -236,7 +229,7 @@ TEST(viterbiModelProb, BestOfAllMonotonePaths) {
       allPaths(n, path, paths);
       float best = -1e30f;
       for (const std::vector<int>& p : paths) best = std::max(best, pathScore(p, features.data(), 4, 2, macro, model));
-      EXPECT_EQ(bitsOf(v.modelProb(features.data(), 4, 2, 2 + n - 1, macro, model, 12)), bitsOf(best))
+      EXPECT_EQ(floatBits(v.modelProb(features.data(), 4, 2, 2 + n - 1, macro, model, 12)), floatBits(best))
           << "n " << n << " model " << model;
     }
   }
@@ -261,9 +254,6 @@ TEST(viterbiModelProb, ShortRangesWarnAndOutsideFramesAreFatal) {
     EXPECT_EQ(v.modelProb(features.data(), 2, c.from, c.to, macro, 1, 6), -1e10f);
     EXPECT_EQ(out.finish(), c.warning);
   }
-  auto masked = [](const std::string& text) {
-    return std::regex_replace(text, std::regex(R"(\(line \d+ of file)"), "(line # of file");
-  };
   struct fatalCase {
     int from, to, model;
     std::string message;
@@ -279,7 +269,7 @@ TEST(viterbiModelProb, ShortRangesWarnAndOutsideFramesAreFatal) {
       {0, 5, -1, "Error in viterbiClass::modelProb: modelIdx=-1 outside [0, 1] (line # of file lib\\viterbi)"},
   };
   for (const fatalCase& c : fatalCases) {
-    EXPECT_EQ(masked(fatalMessageOf([&] { v.modelProb(features.data(), 2, c.from, c.to, macro, c.model, 6); })),
+    EXPECT_EQ(maskSourceLines(fatalMessageOf([&] { v.modelProb(features.data(), 2, c.from, c.to, macro, c.model, 6); })),
               c.message);
   }
   EXPECT_NE(v.modelProb(features.data(), 2, 0, 5, macro, 1, 6), -1e10f);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -17,12 +16,6 @@
 using namespace testsupport;
 
 namespace {
-
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 ReferenceHistory historyOf(const viterbiCandidate& c) {
   ReferenceHistory h;
@@ -86,7 +79,7 @@ TEST(viterbiBruteForce, EveryLiveKeyHoldsTheBestPathScore) {
       ASSERT_TRUE(seen.insert(key).second || c.frameNum == 1) << "two live candidates share a key";
       auto it = reference.find(key);
       ASSERT_NE(it, reference.end()) << "live key without a path";
-      ASSERT_EQ(bitsOf(cand.score), bitsOf(it->second.score));
+      ASSERT_EQ(floatBits(cand.score), floatBits(it->second.score));
       liveScores.insert(cand.score);
       if (it->second.bestPaths == 1) {
         EXPECT_EQ(historyOf(cand), it->second.history);
@@ -125,7 +118,7 @@ void expectSameFinalList(viterbiCandidate* const* product, viterbiCandidate* con
     ASSERT_EQ(a.node, b.node);
     ASSERT_EQ(a.phone, b.phone);
     ASSERT_EQ(a.state, b.state);
-    ASSERT_EQ(bitsOf(a.score), bitsOf(b.score));
+    ASSERT_EQ(floatBits(a.score), floatBits(b.score));
     ASSERT_EQ(a.sylNum, b.sylNum);
     ASSERT_EQ(a.phoneNum, b.phoneNum);
     ASSERT_EQ(historyOf(a), historyOf(b));

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <regex>
 
 #include "fatalMessage.h"
 #include "referenceLikelihood.h"
 #include "searchCase.h"
+#include "sourceLineMask.h"
 #include "testSupport.h"
 #include "viterbi.h"
 
@@ -24,7 +24,7 @@ namespace {
 // fixed numbers, compared as they are.
 std::string masked(const std::string& text, const std::string& expected = "(line #") {
   if (expected.find("(line #") == std::string::npos) return text;
-  return std::regex_replace(text, std::regex(R"(\(line \d+ of file)"), "(line # of file");
+  return maskSourceLines(text);
 }
 
 // Models m0..m2 with 3, 1 and 2 emitting states on one stream of 2 coefficients; pronunciation 0

@@ -95,11 +95,11 @@ TEST(viterbiSort, SameTiePermutationAsThePlainRecursion) {
   }
 }
 
-// A list over nodes with three phones each, filled with the given entries.
-candidateList listOf(const std::vector<listEntry>& entries, int nodeNum = 3) {
+// A list over nodes of slotNum recombination slots (three per phone), filled with the entries.
+candidateList listOf(const std::vector<listEntry>& entries, int nodeNum = 3, int slotNum = 9) {
   candidateList list;
   list.resize(static_cast<int>(entries.size()) + 4);
-  list.layoutSlots(std::vector<int>(static_cast<size_t>(nodeNum), 9));
+  list.layoutSlots(std::vector<int>(static_cast<size_t>(nodeNum), slotNum));
   for (size_t i = 0; i < entries.size(); ++i) list[static_cast<int>(i)] = entries[i];
   return list;
 }
@@ -145,7 +145,7 @@ TEST(viterbiRecombine, SlotsOfAnEarlierFrameAreFree) {
 }
 
 TEST(viterbiRecombine, SlotIndexAbove149IsFatal) {
-  candidateList list = listOf({{-1, 0, 149, 0}, {-1, 1, 150, 1}}, 2);
+  candidateList list = listOf({{-1, 0, 149, 0}, {-1, 1, 150, 1}}, 2, 153);
   EXPECT_EQ(fatalMessageOf([&] { list.recombine(2); }),
             "MAX_STATE_NUM_IN_SYL exceeded: index=150, MAX_STATE_NUM_IN_SYL=150 (line 55 of file lib\\viterbi)");
 }

@@ -115,6 +115,17 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
   for (int t = 1; t < frameNum; t++) {
     int lastPos = candidateNum;
     bool full = false;
+    auto stateWarning = [&](int c) {
+      printf("Warning: Arena is full! frameId=%d, candidateId=%d, lastPos (%d) > m_arenaLen-1 (%d)!\n", t, c, lastPos,
+             m_arenaLen - 1);
+      full = true;
+    };
+    auto branchWarning = [&](int c, int j, int successorNum) {
+      printf("Warning: Arena is full! frameId=%d/%d, candidateId=%d/%d, branchId=%d/%d, lastPos (%d) > m_arenaLen-1 "
+             "(%d)!\n",
+             t, frameNum, c, candidateNum, j, successorNum, lastPos, m_arenaLen - 1);
+      full = true;
+    };
     for (int c = 0; c < candidateNum; c++) {
       viterbiCandidate* C = m_candidate[static_cast<size_t>(c)];
       if (C->score <= -1e10f) continue;
@@ -126,9 +137,7 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
       if (!full) {
         if (s + 3 < M.stateNum || C->phone + 1 < static_cast<int>(P.size())) {
           if (lastPos > m_arenaLen - 1) {
-            printf("Warning: Arena is full! frameId=%d, candidateId=%d, lastPos (%d) > m_arenaLen-1 (%d)!\n", t, c,
-                   lastPos, m_arenaLen - 1);
-            full = true;
+            stateWarning(c);
           } else {
             viterbiCandidate* copy = m_candidate[static_cast<size_t>(lastPos)];
             *copy = *C;
@@ -145,9 +154,7 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
             }
             lastPos++;
             if (lastPos > m_arenaLen - 1) {
-              printf("Warning: Arena is full! frameId=%d, candidateId=%d, lastPos (%d) > m_arenaLen-1 (%d)!\n", t, c,
-                     lastPos, m_arenaLen - 1);
-              full = true;
+              stateWarning(c);
             }
           }
         } else {
@@ -155,10 +162,7 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
           const int successorNum = static_cast<int>(successors.size());
           for (int j = 0; j < successorNum; j++) {
             if (lastPos > m_arenaLen - 1) {
-              printf("Warning: Arena is full! frameId=%d/%d, candidateId=%d/%d, branchId=%d/%d, lastPos (%d) > "
-                     "m_arenaLen-1 (%d)!\n",
-                     t, frameNum, c, candidateNum, j, successorNum, lastPos, m_arenaLen - 1);
-              full = true;
+              branchWarning(c, j, successorNum);
               break;
             }
             const int S = successors[static_cast<size_t>(j)];
@@ -178,10 +182,7 @@ int LiteralSearch::search(const netClass& net, const std::vector<pronDictEntry>&
             addPhone(*copy, C->phone, t - 1);
             lastPos++;
             if (lastPos > m_arenaLen - 1) {
-              printf("Warning: Arena is full! frameId=%d/%d, candidateId=%d/%d, branchId=%d/%d, lastPos (%d) > "
-                     "m_arenaLen-1 (%d)!\n",
-                     t, frameNum, c, candidateNum, j, successorNum, lastPos, m_arenaLen - 1);
-              full = true;
+              branchWarning(c, j, successorNum);
               break;
             }
           }

@@ -1,5 +1,7 @@
 #pragma once
 // One search set-up: models, pronunciations, net and features, built from a fixed seed.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "dict.h"
@@ -23,6 +25,13 @@ struct SearchCase {
   // (node, phone, state) keys of the net: three per phone of every word node.
   int keyNum() const;
 };
+
+// The bits of a float, for comparing results bit for bit with readable failures.
+inline uint32_t floatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // A tiny net of tinyRandomNet over 1 to 3-phone words of models with 1 to 3 emitting states,
 // one stream of 2 coefficients, random features of 1 to 8 frames.
