@@ -1,6 +1,6 @@
-// The signal front end on long recordings: resampling, frame volumes, volume check and end points
-// on 5 minutes of 44.1 kHz noise (timed beside sox doing the same resampling), and spectral
-// subtraction of 60 s at 16 kHz.
+// The signal front end on long recordings: reading, preparation (downmix, resampling, volume
+// check, noise decision, mean removal) and end points of a 5-minute 44.1 kHz stereo WAVE file
+// (timed beside sox resampling the same file), and spectral subtraction of 60 s at 16 kHz.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "audioRead.h"
 #include "epdByVol.h"
-#include "linearResample.h"
+#include "recogTask.h"
 #include "signalGenerators.h"
 #include "specSubtraction.h"
-#include "volumeCheck.h"
 
 namespace {
 
@@ -30,20 +30,19 @@ std::vector<int> longRecording(int seconds, int rate) {
 }
 
 struct ChainResult {
-  int code;
+  size_t warnings;
   size_t segments;
 };
 
-ChainResult resampleCheckAndDetect(const std::vector<int>& wave) {
-  int srcLen = static_cast<int>(wave.size());
-  int dstLen = static_cast<int>(static_cast<int64_t>(srcLen - 1) * 16000 / kSourceRate + 1);
-  std::vector<int> resampled(dstLen);
-  linearResample(wave.data(), srcLen, kSourceRate, 16000, resampled.data(), dstLen);
-  std::vector<int> volumes = volumeCheckFrameVolumes(resampled.data(), dstLen);
-  int code = volumeCheck(resampled.data(), dstLen, volumes, nullptr);
+ChainResult readPrepareAndDetect(const std::string& wav) {
+  int rate = 0, bits = 0, channels = 0;
+  std::vector<int> samples = audioRead(wav.c_str(), rate, bits, channels);
+  recogParam param;
+  mlfClass result;
+  recogTaskClass().wavePreprocess(samples, rate, bits, channels, param, result);
   epdParam prm;
   epdParamSet(16000, prm);
-  return {code, epdByVolHod(resampled.data(), dstLen, 16000, prm).size()};
+  return {result.m_warningMessage.size(), epdByVolHod(samples.data(), static_cast<int>(samples.size()), 16000, prm).size()};
 }
 
 double secondsOf(const std::chrono::steady_clock::time_point& start) {
@@ -65,37 +64,42 @@ std::string stereoWaveFor(const std::vector<int>& wave, const std::string& dir) 
   return std::system(cmd.c_str()) == 0 ? wav : "";
 }
 
-void BM_ResampleCheckDetect5min(benchmark::State& state) {
+void BM_ReadPrepareDetect5min(benchmark::State& state) {
   std::vector<int> wave = longRecording(300, kSourceRate);
   std::string dir = (std::filesystem::temp_directory_path() / "audio_bench_XXXXXX").string();
-  bool haveDir = mkdtemp(dir.data()) != nullptr;
-  std::string wav = haveDir ? stereoWaveFor(wave, dir) : "";
+  if (mkdtemp(dir.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::string wav = stereoWaveFor(wave, dir);
+  if (wav.empty()) {
+    state.SkipWithError("sox cannot make the stereo WAVE file");
+    std::filesystem::remove_all(dir);
+    return;
+  }
   double ours = 0, sox = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    ChainResult r = resampleCheckAndDetect(wave);
+    ChainResult r = readPrepareAndDetect(wav);
     benchmark::DoNotOptimize(r);
     double t = secondsOf(start);
     state.SetIterationTime(t);
     ours += t;
-    if (!wav.empty()) {
-      start = std::chrono::steady_clock::now();
-      std::string cmd = "sox '" + wav + "' -r 16000 -c 1 '" + dir + "/out.wav'";
-      if (std::system(cmd.c_str()) != 0) wav.clear();
-      sox += secondsOf(start);
+    start = std::chrono::steady_clock::now();
+    std::string cmd = "sox '" + wav + "' -r 16000 -c 1 '" + dir + "/out.wav'";
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("sox failed");
+      break;
     }
+    sox += secondsOf(start);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["ours_s"] = ours / n;
-  if (!wav.empty()) {
-    state.counters["sox_s"] = sox / n;
-    state.counters["ratio_vs_sox"] = ours / sox;
-  } else {
-    state.SetLabel("sox unavailable: no ratio");
-  }
-  if (haveDir) std::filesystem::remove_all(dir);
+  state.counters["sox_s"] = sox / n;
+  state.counters["ratio_vs_sox"] = ours / sox;
+  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ResampleCheckDetect5min)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPrepareDetect5min)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SpecSubtraction60s(benchmark::State& state) {
   std::vector<int> wave = testsupport::pinkNoise(60 * 16000, 8000, 7);

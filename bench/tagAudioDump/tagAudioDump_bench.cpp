@@ -1,12 +1,10 @@
 // Wall-clock time of tagAudioDump against ffmpeg decoding the same 10-minute Nellymoser FLV, and
-// of flvDecode alone. Prints the ratio tagAudioDump / ffmpeg (the goal is at most 1.0).
+// of flvDecode alone; with the cases of the older utility functions (oldUtilityBench.h). Prints
+// the ratio tagAudioDump / ffmpeg (the goal is at most 1.0) and the ratio of the folder listing
+// to find.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -14,33 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "benchRun.h"
 #include "flvimpl.h"
-
-extern char** environ;
+#include "oldUtilityBench.h"
 
 namespace {
 
 const std::string kCache = BENCH_CACHE_DIR;
 const std::string kFlv = kCache + "/long.flv";
-
-// Runs the command with its standard output in outPath (or inherited when empty); its status.
-int run(const std::vector<std::string>& argv, const std::string& outPath = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!outPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void makeFlvOnce() {
   struct stat st;
@@ -101,6 +80,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   makeFlvOnce();
+  prepareOldUtilityCases(kCache);
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto tool = reporter.seconds.find("BM_tagAudioDump/iterations:5/real_time");
@@ -108,6 +88,7 @@ int main(int argc, char** argv) {
   if (tool != reporter.seconds.end() && ffmpeg != reporter.seconds.end() && ffmpeg->second > 0) {
     printf("ratio tagAudioDump / ffmpeg = %.3f (goal: at most 1.0)\n", tool->second / ffmpeg->second);
   }
+  printFindRatio(reporter.seconds);
   benchmark::Shutdown();
   return 0;
 }

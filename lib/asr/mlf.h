@@ -18,4 +18,5 @@ class mlfClass {
   float m_overallScore;
   std::string m_errorMessage;  // the fatal message caught by main, whole
   int m_error;                 // 1 when m_errorMessage holds a caught message
+  std::vector<std::string> m_warningMessage;  // warnings for the XML result, such as the volume check's
 };

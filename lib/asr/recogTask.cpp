@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "audioRead.h"
 #include "fatalError.h"
 #include "fileUtil.h"
+#include "stopwatch.h"
 
 void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& param) {
   std::vector<std::string> keys, values;
@@ -24,6 +26,12 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
   }
 }
 
-int recogTaskClass::recogWaveFile(recogParam&, mlfClass&) {
+int recogTaskClass::recogWaveFile(recogParam& param, mlfClass& result) {
+  int sampleRate = 0, bitsPerSample = 0, channels = 0;
+  std::vector<int> samples = audioRead(param.wavFile.c_str(), sampleRate, bitsPerSample, channels);
+  // The time covers the preparation, not the reading.
+  Stopwatch clock;
+  wavePreprocess(samples, sampleRate, bitsPerSample, channels, param, result);
+  clock.lap(("Read wave file \"" + param.wavFile + "\"").c_str());
   fatalError("Error: the recognition pipeline is not built yet (recogWaveFile)");
 }

@@ -1,27 +1,51 @@
 #include "waveDevice.h"
 
-#include <cstdio>
+#include "waveDeviceBackend.h"
 
-namespace {
-
-MMRESULT errorText(const char* direction, MMRESULT code, char* text, uint32_t textSize) {
-  if (text == nullptr || textSize == 0) return MMSYSERR_INVALPARAM;
-  snprintf(text, textSize, "Wave %s error %u: no wave %s device is available.", direction, code, direction);
-  return MMSYSERR_NOERROR;
+MMRESULT waveInOpen(HWAVEIN* device, uint32_t deviceId, const WAVEFORMATEX* format, uintptr_t callback,
+                    uintptr_t instance, uint32_t flags) {
+  return currentWaveDeviceBackend().inOpen(device, deviceId, format, callback, instance, flags);
+}
+MMRESULT waveInPrepareHeader(HWAVEIN device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().inPrepareHeader(device, header, headerSize);
+}
+MMRESULT waveInUnprepareHeader(HWAVEIN device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().inUnprepareHeader(device, header, headerSize);
+}
+MMRESULT waveInAddBuffer(HWAVEIN device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().inAddBuffer(device, header, headerSize);
+}
+MMRESULT waveInStart(HWAVEIN device) { return currentWaveDeviceBackend().inStart(device); }
+MMRESULT waveInReset(HWAVEIN device) { return currentWaveDeviceBackend().inReset(device); }
+MMRESULT waveInClose(HWAVEIN device) { return currentWaveDeviceBackend().inClose(device); }
+MMRESULT waveInGetPosition(HWAVEIN device, MMTIME* time, uint32_t timeSize) {
+  return currentWaveDeviceBackend().inGetPosition(device, time, timeSize);
 }
 
-}  // namespace
-
-MMRESULT waveInReset(HWAVEIN) { return MMSYSERR_INVALHANDLE; }
-MMRESULT waveInUnprepareHeader(HWAVEIN, WAVEHDR*, uint32_t) { return MMSYSERR_INVALHANDLE; }
-MMRESULT waveInGetPosition(HWAVEIN, MMTIME*, uint32_t) { return MMSYSERR_INVALHANDLE; }
-MMRESULT waveOutReset(HWAVEOUT) { return MMSYSERR_INVALHANDLE; }
-MMRESULT waveOutUnprepareHeader(HWAVEOUT, WAVEHDR*, uint32_t) { return MMSYSERR_INVALHANDLE; }
-MMRESULT waveOutClose(HWAVEOUT) { return MMSYSERR_INVALHANDLE; }
+MMRESULT waveOutOpen(HWAVEOUT* device, uint32_t deviceId, const WAVEFORMATEX* format, uintptr_t callback,
+                     uintptr_t instance, uint32_t flags) {
+  return currentWaveDeviceBackend().outOpen(device, deviceId, format, callback, instance, flags);
+}
+MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().outPrepareHeader(device, header, headerSize);
+}
+MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().outUnprepareHeader(device, header, headerSize);
+}
+MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, uint32_t headerSize) {
+  return currentWaveDeviceBackend().outWrite(device, header, headerSize);
+}
+MMRESULT waveOutPause(HWAVEOUT device) { return currentWaveDeviceBackend().outPause(device); }
+MMRESULT waveOutRestart(HWAVEOUT device) { return currentWaveDeviceBackend().outRestart(device); }
+MMRESULT waveOutReset(HWAVEOUT device) { return currentWaveDeviceBackend().outReset(device); }
+MMRESULT waveOutClose(HWAVEOUT device) { return currentWaveDeviceBackend().outClose(device); }
+MMRESULT waveOutGetPosition(HWAVEOUT device, MMTIME* time, uint32_t timeSize) {
+  return currentWaveDeviceBackend().outGetPosition(device, time, timeSize);
+}
 
 MMRESULT waveInGetErrorTextA(MMRESULT code, char* text, uint32_t textSize) {
-  return errorText("input", code, text, textSize);
+  return currentWaveDeviceBackend().inGetErrorText(code, text, textSize);
 }
 MMRESULT waveOutGetErrorTextA(MMRESULT code, char* text, uint32_t textSize) {
-  return errorText("output", code, text, textSize);
+  return currentWaveDeviceBackend().outGetErrorText(code, text, textSize);
 }

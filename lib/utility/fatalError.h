@@ -15,6 +15,10 @@ class FatalError : public std::runtime_error {
 // tagAudioDump prints, logs into the current folder and exits.
 [[noreturn]] void fatalError(const char* message);
 
+// fatalError with the program's text for a file that does not open (speechScorer: "Cannot open
+// file <path> (line 100 of lib\\utility)"). Linked from the same place as fatalError.
+[[noreturn]] void fatalCannotOpen(const char* path);
+
 // Formats into a 1000-byte message (cut at 999 bytes) and calls fatalError.
 [[noreturn]] void fatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void fatalErrorv(const char* format, va_list args) __attribute__((format(printf, 1, 0)));

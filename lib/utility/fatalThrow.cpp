@@ -17,3 +17,5 @@ void fatalError(const char* message) {
   }
   throw FatalError(message);
 }
+
+void fatalCannotOpen(const char* path) { fatalErrorf("Cannot open file %s (line %d of %s)", path, 100, "lib\\utility"); }

@@ -14,7 +14,7 @@ namespace {
 const char* const kSource = "lib\\utility";
 
 [[noreturn]] void cannotOpen(const char* path) {
-  fatalErrorf("Cannot open file %s (line %d of %s)", path ? path : "(null)", 100, kSource);
+  fatalCannotOpen(path ? path : "(null)");
 }
 
 struct FileCloser {

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 int roundDouble(double x) {
   if (std::isnan(x)) return 0;
@@ -27,4 +29,9 @@ int paramAtoi(const char* text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+double paramAtof(const char* text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return strtod_l(text, nullptr, cLocale);
 }

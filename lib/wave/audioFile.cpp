@@ -98,6 +98,11 @@ void audioFile::setErrorText(uint32_t code, int source) {
 bool audioFile::resetOpenWaveIn() {
   if (!m_waveInOpen) return true;
   MMRESULT rc = waveInReset(m_waveIn);
+  if (rc == MMSYSERR_NOERROR && (m_recordHeader.dwFlags & WHDR_PREPARED)) {
+    rc = waveInUnprepareHeader(m_waveIn, &m_recordHeader, sizeof(WAVEHDR));
+  }
+  // Closed as well as reset: otherwise every later open would take a new handle.
+  if (rc == MMSYSERR_NOERROR) rc = waveInClose(m_waveIn);
   if (rc != MMSYSERR_NOERROR) {
     setErrorText(rc, 1);
     return false;
@@ -117,22 +122,19 @@ bool audioFile::stopRecording() {
   }
   if (kept > 0) memcpy(m_data, m_recordHeader.lpData, static_cast<size_t>(kept));
   m_recording = false;
-  if (!resetOpenWaveIn()) return false;
-  MMRESULT rc = waveInUnprepareHeader(m_waveIn, &m_recordHeader, sizeof(WAVEHDR));
-  if (rc != MMSYSERR_NOERROR) {
-    setErrorText(rc, 1);
-    return false;
-  }
-  return true;
+  return resetOpenWaveIn();
 }
 
 int audioFile::getRecordPosition() {
   if (!m_recording) return 0;
   MMTIME time;
   time.wType = TIME_BYTES;
-  MMRESULT rc = waveInGetPosition(m_waveIn, &time, sizeof time);
+  return bytePosition(waveInGetPosition(m_waveIn, &time, sizeof time), time, 1);
+}
+
+int audioFile::bytePosition(MMRESULT rc, const MMTIME& time, int source) {
   if (rc != MMSYSERR_NOERROR) {
-    setErrorText(rc, 1);
+    setErrorText(rc, source);
     return -1;
   }
   if (time.wType != TIME_BYTES) {

@@ -49,9 +49,31 @@ class audioFile {
   std::string getErrorText() const;
   void clearErrorText();
 
+  // Extraction tool: recording and playback. Progress is seen only by polling.
+  bool openWaveIn();
+  bool record(double seconds);
+  bool resetWaveIn();
+  bool pollRecording();
+  bool openWaveOut();
+  bool play();
+  bool pause();
+  bool resume();
+  bool pollPlaying();
+  int getPlayPosition();
+  bool isRecording();
+  bool isPlaying();
+  bool isPaused() const { return m_paused; }
+
  private:
-  // Resets the recording device when it is open and marks it not open.
+  // When the recording device is open: resets it, unprepares the record header if the device
+  // still holds it prepared, and closes it.
   bool resetOpenWaveIn();
+  // Gives a header that failed part way through being queued back to the device's idle state.
+  void releaseRecordHeader(bool queued);
+  void releasePlayHeader();
+  // The byte count of a device's position answer; -1 with the error text (of the source, or
+  // of an answer in another time format) when there is none.
+  int bytePosition(MMRESULT rc, const MMTIME& time, int source);
   void setPcmFormat(uint16_t channels, int sampleRate, int bitsPerSample);
   void freeData();
   // Replaces the data by n zero bytes (none for n <= 0); false when memory runs out.

@@ -17,7 +17,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const std::string kNoError = "(no fatal error)";
+const std::string kNoError;  // what fatalOutcomeOf reports when nothing was thrown
 
 // Source line numbers move with the code, the scratch path with the run: both are masked.
 std::string masked(const std::string& text, const std::string& path) {

@@ -16,7 +16,7 @@ using Ints = std::vector<int>;
 
 namespace {
 
-const std::string kNoError = "(no fatal error)";
+const std::string kNoError;  // what fatalOutcomeOf reports when nothing was thrown
 
 std::string withCrLf(std::string text) {
   strReplaceAll(text, "\n", "\r\n");

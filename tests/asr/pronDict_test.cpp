@@ -105,10 +105,10 @@ TEST(pronDictPrint, UnwritableFileIsFatal) {
   dictClass dict;
   macroClass macro;
   std::string path = dir.path() + "/missing/output.dic";
-  EXPECT_EQ(fatalMessageOf([&] { dict.pronDictPrint(path.c_str(), macro); }),
+  EXPECT_EQ(fatalMessage([&] { dict.pronDictPrint(path.c_str(), macro); }),
             "Cannot open file " + path + " (line 100 of lib\\utility)");
   textClass text;
-  EXPECT_EQ(fatalMessageOf([&] { dict.wpaPrint4text(path.c_str(), text, "english"); }),
+  EXPECT_EQ(fatalMessage([&] { dict.wpaPrint4text(path.c_str(), text, "english"); }),
             "Cannot open file " + path + " (line 100 of lib\\utility)");
 }
 

@@ -143,10 +143,3 @@ TEST(RecogParamRead, MissingFileLeavesTheRecordUntouched) {
   EXPECT_EQ(p.wavFile, "kept");
   EXPECT_EQ(p.useEpd, 3);
 }
-
-TEST(RecogWaveFile, StandInEndsTheRun) {
-  recogParam p;
-  mlfClass result;
-  EXPECT_EQ(fatalMessage([&] { recogTaskClass().recogWaveFile(p, result); }),
-            "Error: the recognition pipeline is not built yet (recogWaveFile)");
-}

@@ -229,10 +229,10 @@ TEST(textmatch, SearchModes) {
     EXPECT_EQ(sylIndices, expectedLines) << c.pattern << " " << c.mode;
   }
   Ints textIndices, sylIndices;
-  EXPECT_EQ(fatalMessageOf([&] { text.searchSylVs("-a-", 3, textIndices, sylIndices); }),
+  EXPECT_EQ(fatalMessage([&] { text.searchSylVs("-a-", 3, textIndices, sylIndices); }),
             "Unknown mode in searchSylVs()!");
   textClass empty;
-  EXPECT_EQ(fatalMessageOf([&] { empty.searchSylVs("-a-", 3, textIndices, sylIndices); }), "(no fatal error)");
+  EXPECT_EQ(fatalMessage([&] { empty.searchSylVs("-a-", 3, textIndices, sylIndices); }), "");
 }
 
 TEST(textmatch, PinyinConversion) {

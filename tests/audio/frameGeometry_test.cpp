@@ -53,12 +53,22 @@ TEST(Semitone, ConversionsBothWays) {
   EXPECT_EQ(freq2semitone(880), 81.0f);
   EXPECT_EQ(freq2semitone(0), 0.0f);
   EXPECT_EQ(freq2semitone(-5), 0.0f);
-  EXPECT_EQ(semitone2freq(81), 880.0f);
-  EXPECT_EQ(semitone2freq(69), 440.0f);
-  EXPECT_EQ(semitone2freq(0), 0.0f);
-  EXPECT_EQ(semitone2freq(-3), 0.0f);
+  EXPECT_EQ(semitone2freq(81.0f), 880.0f);
+  EXPECT_EQ(semitone2freq(69.0f), 440.0f);
+  EXPECT_EQ(semitone2freq(0.0f), 0.0f);
+  EXPECT_EQ(semitone2freq(-3.0f), 0.0f);
   EXPECT_FLOAT_EQ(freq2semitone(261.6256f), 60.0f);
   for (float s = 30; s < 100; s += 0.37f) EXPECT_NEAR(freq2semitone(semitone2freq(s)), s, 1e-4);
+}
+
+TEST(Semitone, DoubleFormKeepsDoublePrecision) {
+  EXPECT_EQ(semitone2freq(81.0), 880.0);
+  EXPECT_EQ(semitone2freq(0.0), 0.0);
+  EXPECT_EQ(semitone2freq(-3.0), 0.0);
+  // 440 * 2^(11/12) in double; the float form rounds it to 830.60938f.
+  EXPECT_DOUBLE_EQ(semitone2freq(80.0), 830.6093951598903);
+  EXPECT_EQ(semitone2freq(80.0f), 830.60938f);
+  EXPECT_NE(static_cast<double>(semitone2freq(80.0f)), semitone2freq(80.0));
 }
 
 }  // namespace

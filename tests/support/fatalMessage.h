@@ -7,24 +7,8 @@
 
 namespace testsupport {
 
-// Runs f with the error log sent to a scratch folder and stdout captured, and returns the text
-// of the FatalError it throws; "" when it returns normally.
-template <class F>
-std::string fatalMessage(F&& f) {
-  ScratchDir dir;
-  EnvGuard env;
-  env.redirectTemp(dir.path());
-  StdoutCapture out;
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// The text of the FatalError an action throws ("(no fatal error)" without one) and what it
-// wrote to standard output, without the "Saved error log" line of the fatal error.
+// The text of the FatalError an action throws ("" without one) and what it wrote to standard
+// output, without the "Saved error log" line of the fatal error.
 struct fatalOutcome {
   std::string message;
   std::string out;
@@ -37,7 +21,7 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   EnvGuard env;
   env.redirectTemp(dir.path());
   StdoutCapture capture;
-  fatalOutcome outcome{"(no fatal error)", ""};
+  fatalOutcome outcome;
   try {
     action();
   } catch (const FatalError& e) {
@@ -49,6 +33,10 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
   if (at != std::string::npos) outcome.out.erase(at, outcome.out.find("...\n", at) + 4 - at);
   return outcome;
 }
+
+// The text of the FatalError an action throws; "" when it returns normally.
+inline std::string fatalMessage(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
+inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalMessage(action); }
 
 // Source line numbers move with the code: the digits after each "(line ", "(line=" and
 // "at line " become '#'.
@@ -63,8 +51,5 @@ inline std::string withLineNumbersMasked(std::string text) {
   }
   return text;
 }
-
-// The text of the FatalError an action throws, or "(no fatal error)".
-inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
 
 }  // namespace testsupport

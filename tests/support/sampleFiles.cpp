@@ -43,8 +43,9 @@ void writeFloat32File(const std::string& path, const std::vector<float>& values)
 
 std::vector<float> readFloat32File(const std::string& path) { return readWords<float>(path); }
 
-std::vector<int> readS16File(const std::string& path) {
-  std::string bytes = readFile(path);
+std::vector<int> readS16File(const std::string& path) { return s16Values(readFile(path)); }
+
+std::vector<int> s16Values(const std::string& bytes) {
   std::vector<int> values(bytes.size() / 2);
   for (size_t i = 0; i < values.size(); ++i) {
     auto lo = static_cast<unsigned char>(bytes[2 * i]);

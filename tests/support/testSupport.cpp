@@ -106,6 +106,23 @@ std::string StdoutCapture::finish() {
 
 StdoutCapture::~StdoutCapture() { finish(); }
 
+std::string maskTimings(const std::string& text) {
+  std::string masked;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(begin, end - begin);
+    size_t digits = line.find_first_not_of("0123456789.");
+    if (digits > 0 && digits != std::string::npos && line.compare(digits, 5, " sec:") == 0) {
+      line = "T" + line.substr(digits);
+    }
+    masked += line;
+    begin = end;
+  }
+  return masked;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

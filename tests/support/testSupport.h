@@ -54,6 +54,9 @@ class StdoutCapture {
   std::string m_text;
 };
 
+// The console text with the elapsed time of every timing line ("%4.3f sec: ...") replaced by T.
+std::string maskTimings(const std::string& text);
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 std::vector<std::string> listDir(const std::string& dir);

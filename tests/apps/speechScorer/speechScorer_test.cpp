@@ -1,6 +1,7 @@
 // The built programs, run as processes with a scratch temporary folder.
 #include <gtest/gtest.h>
 
+#include "riffBuilder.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -19,6 +20,8 @@ const char kWellFormed[] =
     "comparisonMode = 1\r\n";
 
 const char kStandIn[] = "Error: the recognition pipeline is not built yet (recogWaveFile)";
+const char kNoRecording[] = "Cannot read audio file \"\" based on its extension name...";
+const char kMissingRecording[] = "Can't open wave file a.wav (line 24 in lib\\audioFile)";
 
 std::string usage(const std::string& program, int argCount, int maxArgs) {
   // Each usage line adds one name; the useEpd line ends in a blank.
@@ -52,11 +55,13 @@ ProgramRun runIn(const ScratchDir& work, const std::vector<std::string>& argv) {
   return run;
 }
 
-// A run that ended on a fatal error: the Saved line, the message, status 2 and its one log.
-void expectFatal(const ProgramRun& run, const std::string& message) {
+// A run that ended on a fatal error: what it printed before (timings masked as "T sec:"), the
+// Saved line, the message, status 2 and its one log.
+void expectFatal(const ProgramRun& run, const std::string& message, const std::string& before = "") {
   EXPECT_EQ(run.result.status, 2);
   ASSERT_EQ(run.logPaths.size(), 1u) << run.result.out;
-  EXPECT_EQ(run.result.out, "\nSaved error log at " + run.logPaths[0] + "...\n" + message + "\n");
+  EXPECT_EQ(maskTimings(run.result.out),
+            before + "\nSaved error log at " + run.logPaths[0] + "...\n" + message + "\n");
   EXPECT_EQ(run.logContents[0], "Error: " + message + "\r\n");
 }
 
@@ -88,10 +93,10 @@ TEST(SpeechScorerProcess, FatalErrorsLogPrintAndEndWithStatus2) {
   } cases[] = {
       {{kScorer, "missing.txt"}, "Cannot open file missing.txt (line 100 of lib\\utility)"},
       {{kScorer, "misspelt.txt"}, "Error in parsing misspelt.txt, unknown key = macfile (line 180 in lib\\recogTask)"},
-      {{kScorer, "p.txt"}, kStandIn},
-      {{kScorer9, "p.txt", "a.wav", "t", "1", "", "", "", "", "0"}, kStandIn},
-      {{kScorer, "p.txt", "a.wav", "t", "1", "", "", "", "", "0", "a.lab"}, kStandIn},
-      {{kScorer9, "p.txt", "", std::string(9999, 'a')}, kStandIn},
+      {{kScorer, "p.txt"}, kNoRecording},
+      {{kScorer9, "p.txt", "a.wav", "t", "1", "", "", "", "", "0"}, kMissingRecording},
+      {{kScorer, "p.txt", "a.wav", "t", "1", "", "", "", "", "0", "a.lab"}, kMissingRecording},
+      {{kScorer9, "p.txt", "", std::string(9999, 'a')}, kNoRecording},
       {{kScorer, "p.txt", std::string(1000, 'a')},
        "Error: command-line argument 2 (wavFile) too long (length=1000, max=999)"},
   };
@@ -99,6 +104,16 @@ TEST(SpeechScorerProcess, FatalErrorsLogPrintAndEndWithStatus2) {
     SCOPED_TRACE(c.argv[0] + " " + c.argv[1].substr(0, 40) + (c.argv.size() > 2 ? " ..." : ""));
     expectFatal(runIn(work, c.argv), c.message);
   }
+}
+
+TEST(SpeechScorerProcess, RecordingIsPreparedBeforeTheStandIn) {
+  ScratchDir work;
+  std::string data;
+  for (int i = 0; i < 8000; ++i) data += le16(static_cast<uint16_t>(i % 2 ? -3000 : 3000));
+  writeFile(work.file("hum.wav"), waveFile(1, 1, 8000, 16, data));
+  writeFile(work.file("p.txt"), std::string(kWellFormed) + "wavFile = hum.wav\r\n");
+  expectFatal(runIn(work, {kScorer, "p.txt"}), kStandIn,
+              "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"hum.wav\"\n");
 }
 
 TEST(SpeechScorerProcess, OverlongRecognisableTextsEndWithStatus255) {

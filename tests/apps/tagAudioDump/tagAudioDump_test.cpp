@@ -11,6 +11,7 @@
 #include "localTime.h"
 #include "fileUtil.h"
 #include "testSupport.h"
+#include "toolExit.h"
 #include "toolSupport.h"
 
 using namespace testsupport;
@@ -29,17 +30,6 @@ std::string decodedBytes(const std::string& path) {
   std::vector<int> values(samples, samples + count);
   flvFree(samples);
   return s16Bytes(values);
-}
-
-bool fixedTime(struct tm* out) {
-  *out = {};
-  out->tm_year = 2014 - 1900;
-  out->tm_mon = 0;
-  out->tm_mday = 2;
-  out->tm_hour = 3;
-  out->tm_min = 4;
-  out->tm_sec = 5;
-  return true;
 }
 
 }  // namespace
@@ -123,7 +113,7 @@ TEST(TagAudioDump, UnwritableOutputAndCorruptInput) {
 
 TEST(TagAudioDumpDeathTest, FatalRoutinePrintsLogsAndExits) {
   ScratchDir dir;
-  setLocalTimeHook(fixedTime);
+  setLocalTimeHook(fixedTestTime);
   EXPECT_EXIT(
       {
         int fd = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -1,0 +1,3 @@
+#include "runEpdPitch.h"
+
+int main(int argc, char** argv) { return epdpitch::runEpdPitch(argc, argv); }

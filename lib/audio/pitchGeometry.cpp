@@ -1,0 +1,22 @@
+#include "pitchGeometry.h"
+
+#include "fatalError.h"
+
+void checkPitchGeometry(int frameSize, int overlap, int pfLen) {
+  if (overlap < 0) {
+    fatalErrorf("Invalid pitch parameters: overlap=%d must be at least 0 (line %d of file %s)",
+                overlap, __LINE__, "lib\\audio");
+  }
+  if (overlap >= frameSize) {
+    fatalErrorf("Invalid pitch parameters: overlap=%d must be below frameSize=%d (line %d of file %s)",
+                overlap, frameSize, __LINE__, "lib\\audio");
+  }
+  if (pfLen < 1) {
+    fatalErrorf("Invalid pitch parameters: pfLen=%d must be at least 1 (line %d of file %s)", pfLen,
+                __LINE__, "lib\\audio");
+  }
+  if (pfLen > frameSize) {
+    fatalErrorf("Invalid pitch parameters: pfLen=%d must not exceed frameSize=%d (line %d of file %s)",
+                pfLen, frameSize, __LINE__, "lib\\audio");
+  }
+}

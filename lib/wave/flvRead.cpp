@@ -1,0 +1,20 @@
+#include <algorithm>
+#include <memory>
+
+#include "audioRead.h"
+#include "fatalError.h"
+#include "flvimpl.h"
+#include "largeBuffer.h"
+
+std::vector<int> flvRead(const char* fileName, int& sampleRate, int& bitsPerSample, int& channels) {
+  int rate = 0, bits = 0, count = 0, flvChannels = 0;
+  std::unique_ptr<short, void (*)(short*)> decoded(flvDecode(fileName, &rate, &bits, &count, &flvChannels), flvFree);
+  // Also a missing or non-FLV file, for which the decoder has printed why.
+  if (decoded == nullptr || count <= 0) fatalErrorf("No audio samples in FLV file %s", fileName);
+  std::vector<int> samples = largeVector<int>(count);
+  std::copy(decoded.get(), decoded.get() + count, samples.begin());
+  sampleRate = rate;
+  bitsPerSample = bits;
+  channels = 1;
+  return samples;
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canonicalWav.h"
+#include "signalGenerators.h"
+#include "testSupport.h"
+#include "wavRead16k.h"
+
+using namespace epdpitch;
+using namespace testsupport;
+
+namespace {
+
+using shorts = std::vector<int16_t>;
+
+wavReadResult decode(const std::string& bytes) {
+  return wavDecode16k(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+wavReadResult decode(int rate, int bits, int channels, const std::vector<int>& samples) {
+  return decode(canonicalWavBytes(rate, bits, channels, samples));
+}
+
+std::vector<int> randomSamples(int count, uint64_t seed, int low, int high) {
+  NoiseSource noise(seed);
+  std::vector<int> v(count);
+  for (int& x : v) x = low + static_cast<int>(noise.next() % static_cast<uint64_t>(high - low + 1));
+  return v;
+}
+
+shorts asShorts(const std::vector<int>& v) { return shorts(v.begin(), v.end()); }
+
+TEST(wavRead16k, SixteenKiloHertzMonoIsUnchanged) {
+  std::vector<int> samples = randomSamples(1000, 1, -32768, 32767);
+  wavReadResult r = decode(16000, 16, 1, samples);
+  ASSERT_TRUE(r.ok()) << r.failure;
+  EXPECT_EQ(r.samples, asShorts(samples));
+  EXPECT_EQ(r.fs, 16000);
+  EXPECT_EQ(r.nbits, 16);
+}
+
+TEST(wavRead16k, RatesAreBroughtTo16000WithoutFiltering) {
+  std::vector<int> in = randomSamples(1001, 2, -32768, 32767);
+  struct rateCase {
+    int rate;
+    size_t count;
+    int (*source)(int);  // the input index of output i
+  };
+  const rateCase cases[] = {
+      {8000, 2002, [](int i) { return i / 2; }},
+      {32000, 500, [](int i) { return 2 * i; }},
+      {44100, 1001 * 160 / 441, [](int i) { return i * 441 / 160; }},
+  };
+  for (const rateCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    wavReadResult r = decode(c.rate, 16, 1, in);
+    ASSERT_TRUE(r.ok()) << r.failure;
+    EXPECT_EQ(r.fs, 16000);
+    ASSERT_EQ(r.samples.size(), c.count);
+    for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(r.samples[i], in[c.source(static_cast<int>(i))]) << i;
+  }
+}
+
+TEST(wavRead16k, EightKiloHertzRepeatsEverySample) {
+  std::vector<int> in(100);
+  for (int i = 0; i < 100; ++i) in[i] = 7 * i - 300;
+  wavReadResult r = decode(8000, 16, 1, in);
+  ASSERT_EQ(r.samples.size(), 200u);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(r.samples[2 * i], in[i]);
+    EXPECT_EQ(r.samples[2 * i + 1], in[i]);
+  }
+}
+
+TEST(wavRead16k, StereoKeepsTheLeftChannel) {
+  // Left 1, 2, 3; right -1, -2, -3, and an unpaired last sample.
+  wavReadResult r = decode(16000, 16, 2, {1, -1, 2, -2, 3, -3, 9});
+  EXPECT_EQ(r.samples, (shorts{1, 2, 3}));
+  r = decode(16000, 8, 2, {129, 0, 130, 0});
+  EXPECT_EQ(r.samples, (shorts{256, 512}));
+}
+
+TEST(wavRead16k, EightBitSamplesGetSixteenBitScaleButReportEightBits) {
+  wavReadResult r = decode(16000, 8, 1, {0, 127, 128, 129, 255});
+  ASSERT_TRUE(r.ok()) << r.failure;
+  EXPECT_EQ(r.samples, (shorts{-32768, -256, 0, 256, 32512}));
+  EXPECT_EQ(r.nbits, 8);
+}
+
+TEST(wavRead16k, HeaderIsTakenAtFixedOffsets) {
+  std::string bytes = canonicalWavBytes(16000, 16, 1, {10, 20, 30});
+  std::string odd = bytes + "\x05";  // an odd data size: the half sample is dropped
+  EXPECT_EQ(decode(odd).samples, (shorts{10, 20, 30}));
+  std::string tag = bytes;
+  tag[20] = 3;  // the format tag is not checked
+  EXPECT_EQ(decode(tag).samples, (shorts{10, 20, 30}));
+  for (int channels : {0, 1, 3, 6}) {  // only 2 means stereo
+    std::string c = bytes;
+    c[22] = static_cast<char>(channels);
+    EXPECT_EQ(decode(c).samples, (shorts{10, 20, 30})) << channels;
+  }
+  // No chunk search: the bytes of a chunk before the samples are read as samples.
+  std::string list = bytes.substr(0, 44) + std::string("LIST\x04\x00\x00\x00", 8) + bytes.substr(44);
+  EXPECT_EQ(decode(list).samples, (shorts{0x494C, 0x5453, 4, 0, 10, 20, 30}));
+}
+
+TEST(wavRead16k, FailuresNameTheirReason) {
+  std::string valid = canonicalWavBytes(16000, 16, 1, {1, 2, 3});
+  std::string riffOnly = valid.substr(0, 43);
+  struct failureCase {
+    std::string bytes;
+    const char* reason;
+    bool illegalBits;
+  };
+  const failureCase cases[] = {
+      {"", "empty file", false},
+      {"RI", "not a RIFF file", false},
+      {"RIFX" + valid.substr(4), "not a RIFF file", false},
+      {riffOnly, "shorter than the 44-byte header", false},
+      {"RIFF", "shorter than the 44-byte header", false},
+      {canonicalWavBytes(16000, 24, 1, {1, 2}), "24 bits per sample (8 or 16 needed)", true},
+      {canonicalWavBytes(16000, 32, 1, {1, 2}), "32 bits per sample (8 or 16 needed)", true},
+      // The bit depth is judged before the rate.
+      {canonicalWavBytes(48000, 24, 1, {1, 2}), "24 bits per sample (8 or 16 needed)", true},
+      {canonicalWavBytes(22050, 16, 1, {1, 2}), "sample rate 22050 Hz (8000, 16000, 32000 or 44100 needed)", false},
+      {canonicalWavBytes(48000, 16, 1, {1, 2}), "sample rate 48000 Hz (8000, 16000, 32000 or 44100 needed)", false},
+  };
+  for (const failureCase& c : cases) {
+    SCOPED_TRACE(c.reason);
+    wavReadResult r = decode(c.bytes);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.failure, c.reason);
+    EXPECT_EQ(r.illegalBitsPerSample, c.illegalBits);
+    EXPECT_TRUE(r.samples.empty());
+  }
+}
+
+TEST(wavRead16k, FileReaderPrintsOnlyTheBitDepthMessage) {
+  ScratchDir dir;
+  writeCanonicalWav(dir.file("a.wav"), 16000, 16, 1, {4, 5});
+  writeCanonicalWav(dir.file("b24.wav"), 16000, 24, 1, {4, 5});
+  writeCanonicalWav(dir.file("r48.wav"), 48000, 16, 1, {4, 5});
+  struct fileCase {
+    std::string path;
+    const char* failure;
+    const char* printed;
+  };
+  const fileCase cases[] = {
+      {dir.file("a.wav"), "", ""},
+      {dir.file("b24.wav"), "24 bits per sample (8 or 16 needed)", "Illegal bitsPerSample!\n"},
+      {dir.file("r48.wav"), "sample rate 48000 Hz (8000, 16000, 32000 or 44100 needed)", ""},
+      {dir.file("missing.wav"), "cannot open", ""},
+      {dir.path(), "cannot open", ""},
+  };
+  for (const fileCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    StdoutCapture out;
+    wavReadResult r = wavRead16k(c.path.c_str());
+    EXPECT_EQ(out.finish(), c.printed);
+    EXPECT_EQ(r.failure, c.failure);
+  }
+  EXPECT_EQ(wavRead16k(dir.file("a.wav").c_str()).samples, (shorts{4, 5}));
+}
+
+TEST(wavRead16k, LengthsAt16kUse64BitArithmetic) {
+  EXPECT_EQ(samplesAt16k(13500000, 44100), 4897959);  // 13500000 * 160 passes 2^31
+  EXPECT_EQ(samplesAt16k(1073741824, 8000), 2147483648LL);
+  EXPECT_EQ(samplesAt16k(5, 32000), 2);
+  EXPECT_EQ(samplesAt16k(5, 16000), 5);
+}
+
+TEST(wavRead16k, LongFortyFourKiloHertzMapMatchesTheWideReference) {
+  const int64_t count = 13500000;
+  shorts in(count);
+  for (int64_t i = 0; i < count; ++i) in[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
+  shorts out = convertTo16k(in, 44100);
+  ASSERT_EQ(static_cast<int64_t>(out.size()), count * 160 / 441);
+  for (int64_t i = 0; i < static_cast<int64_t>(out.size()); ++i) {
+    ASSERT_EQ(out[i], in[i * 441 / 160]) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Watching the tool's fatal paths, which end the process.
+#include <ctime>
+#include <functional>
+#include <string>
+
+// What a fatal path of the tool left behind: standard output and the error log it wrote into
+// the current folder.
+struct ToolExit {
+  std::string out;
+  bool logged = false;
+  std::string log;
+};
+
+// A local-time hook that answers 2014-01-02 03:04:05.
+bool fixedTestTime(struct tm* out);
+
+// Runs action in a death-test child whose current folder is a scratch folder, with the clock
+// fixed at 2014-01-02 03:04:05 and standard output sent to a file; the child must end with the
+// exit status.
+ToolExit toolExitOf(const std::function<void()>& action, int status = 1);
+
+// Whether out is exactly one line: the text followed by
+// " (line <number> of file ../../../utility/utility)".
+bool isToolFatalLine(const std::string& out, const std::string& text);

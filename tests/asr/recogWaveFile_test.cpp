@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fatalError.h"
+#include "recogTask.h"
+#include "riffBuilder.h"
+#include "signalGenerators.h"
+#include "testSupport.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char kStandIn[] = "Error: the recognition pipeline is not built yet (recogWaveFile)";
+
+struct TaskRun {
+  std::string out;  // with the timing masked as "T sec:"
+  std::string fatal;
+  mlfClass result;
+};
+
+TaskRun recogWaveFile(recogParam param) {
+  TaskRun run;
+  ScratchDir temp;
+  EnvGuard env;
+  env.redirectTemp(temp.path());
+  StdoutCapture out;
+  try {
+    recogTaskClass().recogWaveFile(param, run.result);
+  } catch (const FatalError& e) {
+    run.fatal = e.what();
+  }
+  std::string text = out.finish();
+  run.out = maskTimings(text.substr(0, text.find("\nSaved error log")));
+  return run;
+}
+
+std::string wave16(const std::vector<int>& samples, uint32_t rate) {
+  std::string data;
+  for (int v : samples) data += le16(static_cast<uint16_t>(v));
+  return waveFile(1, 1, rate, 16, data);
+}
+
+}  // namespace
+
+TEST(RecogWaveFile, ReadsAndPreparesThenEndsWithTheStandIn) {
+  ScratchDir dir;
+  std::vector<int> samples = tone(300, 8000, 8000, 8000);
+  std::fill(samples.begin(), samples.begin() + 1000, 0);
+  writeFile(dir.file("tone.wav"), wave16(samples, 8000));
+  recogParam p;
+  p.wavFile = dir.file("tone.wav");
+  TaskRun run = recogWaveFile(p);
+  EXPECT_EQ(run.out, "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"" + p.wavFile + "\"\n");
+  EXPECT_EQ(run.fatal, kStandIn);
+  EXPECT_TRUE(run.result.m_warningMessage.empty());
+}
+
+TEST(RecogWaveFile, VolumeWarningStaysInTheResult) {
+  ScratchDir dir;
+  writeFile(dir.file("silence.wav"), wave16(std::vector<int>(16000, 0), 16000));
+  recogParam p;
+  p.wavFile = dir.file("silence.wav");
+  const std::string tooQuiet =
+      "Volume check: Max volume too small. Please increase the microphone's gain. (line 324 in lib\\recogTask)";
+  TaskRun run = recogWaveFile(p);
+  EXPECT_EQ(run.out, "T sec: Read wave file \"" + p.wavFile + "\"\n");
+  EXPECT_EQ(run.fatal, kStandIn);
+  EXPECT_EQ(run.result.m_warningMessage, std::vector<std::string>{tooQuiet});
+  // Rejected: the run ends before the timing line.
+  p.useWaveReject = 1;
+  run = recogWaveFile(p);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.fatal, tooQuiet);
+}
+
+TEST(RecogWaveFile, ReadingErrorsEndTheRun) {
+  ScratchDir dir;
+  recogParam p;
+  EXPECT_EQ(recogWaveFile(p).fatal, "Cannot read audio file \"\" based on its extension name...");
+  p.wavFile = dir.file("missing.wav");
+  EXPECT_EQ(recogWaveFile(p).fatal, "Can't open wave file " + p.wavFile + " (line 24 in lib\\audioFile)");
+}
