@@ -112,7 +112,7 @@ TEST(pronDictPrint, UnwritableFileIsFatal) {
             "Cannot open file " + path + " (line 100 of lib\\utility)");
 }
 
-TEST(wpaPrint4text, EntriesOfTheWordsInDictionaryOrder) {
+TEST(pronDictWpaPrint, EntriesOfTheWordsInDictionaryOrder) {
   ScratchDir dir;
   std::string path = dir.file("output.wpa");
   struct Case {
