@@ -36,12 +36,14 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
 
 // The text of the FatalError an action throws; "" when it returns normally.
 inline std::string fatalMessage(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
+inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalMessage(action); }
 
-// Source line numbers move with the code: the digits after each "(line " and "(line=" become '#'.
+// Source line numbers move with the code: the digits after each "(line ", "(line=" and
+// "at line " become '#'.
 inline std::string withLineNumbersMasked(std::string text) {
-  for (const char* mark : {"(line ", "(line="}) {
+  for (std::string mark : {"(line ", "(line=", "at line "}) {
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-      size_t digits = at + 6;
+      size_t digits = at + mark.size();
       size_t end = digits;
       while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
       if (end > digits) text.replace(digits, end - digits, "#");

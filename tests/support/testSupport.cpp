@@ -193,7 +193,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
 }
 
 bool toolAvailable(const std::string& tool) {
-  if (tool == "numpy" || tool == "scipy") {
+  if (tool == "numpy" || tool == "scipy" || tool == "networkx") {
     static std::map<std::string, bool> importable;
     auto it = importable.find(tool);
     if (it == importable.end()) {
@@ -201,6 +201,7 @@ bool toolAvailable(const std::string& tool) {
     }
     return it->second;
   }
+  if (tool == "pocketsphinx-en-us") return access(cmudictPath().c_str(), R_OK) == 0;
   if (tool.find('/') != std::string::npos) return access(tool.c_str(), X_OK) == 0;
   const char* path = getenv("PATH");
   std::stringstream ss(path ? path : "");
@@ -210,6 +211,8 @@ bool toolAvailable(const std::string& tool) {
   }
   return false;
 }
+
+std::string cmudictPath() { return "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"; }
 
 std::string python3Path() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 

@@ -70,10 +70,13 @@ struct ProcessResult {
 // Runs argv[0] with the given arguments in workDir (empty: current folder), no stdin.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir = "");
 
-// True when an external tool is on PATH ("numpy", "scipy": when python3Path() imports it). When
+// True when an external tool is on PATH ("numpy", "scipy", "networkx": when python3Path()
+// imports it; "pocketsphinx-en-us": when cmudictPath() can be read). When
 // REQUIRE_EXTERNAL_TOOLS is set (as the test script sets it) a missing tool fails the calling
 // test instead of skipping it.
 bool toolAvailable(const std::string& tool);
+// The pronouncing dictionary of Debian's pocketsphinx-en-us.
+std::string cmudictPath();
 // The Debian python3 (where numpy and friends are installed), else python3 from PATH.
 std::string python3Path();
 // The project's root (for ../shared/data) as seen from the tests.

@@ -1,0 +1,89 @@
+// The English pronunciation dictionary made from the texts, and the writers of the dictionary
+// and of the word list that a run used.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "dict.h"
+#include "dictReading.h"
+#include "fileUtil.h"
+#include "stringUtil.h"
+#include "text.h"
+
+namespace {
+
+struct fileCloser {
+  void operator()(FILE* f) const { fclose(f); }
+};
+
+// Each phone with its right neighbour, the last one with sil; context never crosses words.
+std::string modelNameOf(const std::vector<std::string>& phones, size_t i) {
+  const std::string& phone = phones[i];
+  if (phone == "sil" || phone == "sp") return phone;
+  return phone + "+" + (i + 1 < phones.size() ? phones[i + 1] : std::string("sil"));
+}
+
+}  // namespace
+
+void dictClass::pronDictCreate(const std::vector<std::string>& texts, macroClass& macro) {
+  m_pronDict.clear();
+  std::vector<std::string> all, ofText;
+  for (const std::string& text : texts) {
+    ofText.clear();
+    textClass::text2pa(text.substr(0, text.find('\t')), m_wpa, ofText);
+    all.insert(all.end(), std::make_move_iterator(ofText.begin()), std::make_move_iterator(ofText.end()));
+  }
+  all.emplace_back("sil");
+  all.emplace_back("sp");
+  strVecSortUnique(all);
+  m_pronDict.reserve(all.size());
+  std::vector<std::string> phones;
+  for (std::string& pronunciation : all) {
+    pronDictEntry& entry = m_pronDict.emplace_back();
+    strSplit(pronunciation, '_', phones, 0);
+    entry.modelIndex.reserve(phones.size());
+    for (size_t i = 0; i < phones.size(); ++i) entry.modelIndex.push_back(macro.findModelIndex(modelNameOf(phones, i)));
+    entry.word = std::move(pronunciation);
+  }
+}
+
+void dictClass::pronDictPrint(const char* path, const macroClass& macro) const {
+  std::unique_ptr<FILE, fileCloser> f(fopenOrFail(path, "w"));
+  std::string line;
+  for (const pronDictEntry& entry : m_pronDict) {
+    line = entry.word;
+    line += '\t';
+    for (size_t i = 0; i < entry.modelIndex.size(); ++i) {
+      if (i > 0) line += ' ';
+      int model = entry.modelIndex[i];
+      line += model >= 0 && model < macro.m_modelNum ? macro.m_model[static_cast<size_t>(model)].name : "???";
+    }
+    line += '\n';
+    fwrite(line.data(), 1, line.size(), f.get());
+  }
+}
+
+void dictClass::wpaPrint4text(const char* path, const textClass& text, const char* language) const {
+  std::vector<std::string> words;
+  for (const std::string& normalized : text.m_txtVsNormalized) textClass::text2words(normalized, language, words);
+  strVecSortUnique(words);
+  std::vector<int> found;
+  for (const std::string& word : words) {
+    int k = wpaSearch(word);
+    if (k < 0) {
+      printf("Warning: Found no PA for \"%s\" in %s! (line %d in %s)\n", word.c_str(), path, __LINE__, DICT_SOURCE);
+      continue;
+    }
+    found.push_back(k);
+  }
+  std::sort(found.begin(), found.end());
+  std::unique_ptr<FILE, fileCloser> f(fopenOrFail(path, "w"));
+  std::string line;
+  for (int k : found) {
+    const wpaEntry& entry = m_wpa[static_cast<size_t>(k)];
+    strVecJoin(entry.pa, "#", line);
+    line.insert(0, entry.word + "\t");
+    line += '\n';
+    fwrite(line.data(), 1, line.size(), f.get());
+  }
+}
