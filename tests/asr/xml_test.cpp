@@ -164,3 +164,66 @@ TEST(xmlFile, LinesEndInCrLfOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hand-built result of the golden documents.
+mlfClass goldenResult() {
+  mlfClass result;
+  result.m_textItem = {"\xa7\x41\xa6\x6e" "ab", "a<b & c>d"};
+  result.m_sylItem = {"ni-hao\t0", "\xa7\x41\xa6\x6e" "ab"};
+  result.m_warningMessage = {"Volume low & noisy!"};
+  result.m_overallScore = 83.33333f;
+  result.m_timberScore = 83.33333f;
+  mlfNode sil = handNode("sil", 0, 11, {handPhone("sil", 0, 11)});
+  sil.volume = {12, 15, 20, 18, 30, 25, 22, 40, 35, 28, 19, 16};
+  mlfPhone& silPhone = sil.phone[0];
+  silPhone.modelIndex = 3;
+  silPhone.cumLogLike = -1e10f;
+
+  mlfPhone n = handPhone("n+i", 12, 15);
+  n.modelIndex = 2;
+  n.timberScore = 100;
+  n.pitched = true;
+  n.pitch = {60.5f, 61.25f, 62, 61.75f};
+  n.volume = {30, 45, 50, 42};
+  n.cumLogLike = -1234.5678f;
+  n.rankRatio = 0;
+  n.timeRatio = 4.0f / 9.0f;
+  n.competingModelIndex = {2, 5, 0};
+  n.competingModelLogLike = {-1234.5678f, -1240.25f, -1300.5f};
+  const float nScores[4] = {100, 100, 100, 99.75f};
+  std::copy(nScores, nScores + 4, n.timberScores);
+  mlfPhone i = handPhone("i+sil", 16, 20);
+  i.modelIndex = 1;
+  i.timberScore = 70;
+  i.cumLogLike = -2000.25f;
+  i.rankRatio = 0.5f;
+  i.timeRatio = 5.0f / 9.0f;
+  const float iScores[4] = {60, 70, 25, 12.5f};
+  std::copy(iScores, iScores + 4, i.timberScores);
+  mlfNode ni = handNode("ni", 12, 20, {n, i});
+  ni.text = "\xa7\x41";
+  ni.timberScore = 83.33333f;
+  const float niScores[4] = {77.77778f, 83.33333f, 61.5f, 55.55556f};
+  std::copy(niScores, niScores + 4, ni.timberScores);
+  ni.volume = {30, 45, 50, 42, 41, 39, 33, 20, 18};
+  result.m_node = {sil, ni};
+  result.m_discountOccurrence = {0, 1, 2, 0, 1, 2, 0};
+  result.m_discountRatio = std::vector<float>(7, 0.9f);
+  return result;
+}
+
+TEST(xmlGolden, DocumentsMatchByteForByte) {
+  macroClass models;
+  scalarModelSet(models, {"a+i", "i+sil", "n+i", "sil", "sp", "x&<+i"}, std::vector<float>(6, 0));
+  const mlfClass result = goldenResult();
+  ScratchDir dir;
+  for (const char* language : {"english", "chinese", "taiwanese"}) {
+    const std::string path = dir.file(std::string(language) + ".xml");
+    result.xmlWrite(models, path.c_str(), language);
+    EXPECT_EQ(readFile(path), readFile(projectRoot() + "/tests/asr/golden/result_" + language + ".xml")) << language;
+  }
+}
+
+}  // namespace
