@@ -123,10 +123,13 @@ void syntheticCase(referenceCase& c, const referenceRow& row) {
   c.nodes = referenceNodes();
   Strings names;
   c.models.getModelNames(names);
+  // Two phones spoken as another model, so that they rank below it.
+  const std::map<std::string, std::string> spokenAs = {{"c+b", "a+b"}, {"e+c", "b+c"}};
   uint32_t seed = 1;
   for (const mlfNode& node : c.nodes) {
     for (const mlfPhone& phone : node.phone) {
-      auto found = std::find(names.begin(), names.end(), phone.name);
+      auto spoken = spokenAs.find(phone.name);
+      auto found = std::find(names.begin(), names.end(), spoken == spokenAs.end() ? phone.name : spoken->second);
       const int model = found == names.end() ? 0 : static_cast<int>(found - names.begin());
       appendModelFrames(c.features, c.models, model, phone.end - phone.begin + 1, seed++);
     }
@@ -228,6 +231,22 @@ void crossCheck(referenceCase& c, const referenceRow& row, const ScratchDir& dir
       {python3Path(), projectRoot() + "/tests/support/score_reference.py", dir.file("case.txt"), dir.file("result.txt")});
   EXPECT_EQ(check.status, 0) << row.label << "\n" << check.out << check.err;
   EXPECT_EQ(check.out.substr(0, 3), "ok ") << row.label;
+  // The rows exercise what they are for: the walk lowers ranks, and tied copies tie.
+  if (!row.eps.empty()) {
+    EXPECT_EQ(check.out.find(" 0 walks"), std::string::npos) << check.out;
+  }
+  if (row.ties) {
+    EXPECT_EQ(check.out.find(" 0 ties"), std::string::npos) << check.out;
+  }
+}
+
+// An eps line that tolerates every right-context model of the synthetic rows.
+std::string toleratesAll(const std::string& phone) {
+  std::string line = phone;
+  for (const char* p : {"a", "b", "c", "d", "e"}) {
+    for (const char* q : {"a", "b", "c", "d"}) line += std::string("\t") + p + "+" + q;
+  }
+  return line + "\n";
 }
 
 class scoreReference : public ::testing::TestWithParam<referenceRow> {};
@@ -245,12 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, scoreReference,
     ::testing::Values(
         referenceRow{"PatternPlain", 0, 1, false, "", false, false, true, 10, 9},
-        referenceRow{"PatternEpsCmCounts", 0, 2, false, "b+c\ta+c\td+c\ne+c\tc+c\ta+c\nc+b\te+b\td+b\n", true, true,
+        referenceRow{"PatternEpsCmCounts", 0, 2, false, "c+b\ta+b\te+b\ne+c\tb+c\ta+c\nb+a\ta+a\tc+a\td+a\te+a\n", true, true,
                      false, 10, 9},
         referenceRow{"AllModelsTies", 1, 1, true, "", false, false, true, -1, 5},
         referenceRow{"AllModelsTiesEps", 1, 2, true, "a+b\ta+a\ta+c\ta+d\nc+a\tc+b\nd+b\td+a\td+c\td+d\n", true, true,
                      true, 0, 3},
-        referenceRow{"AllModelsNoTies", 1, 1, false, "a+a\tb+a\n", false, true, false, 10, 9}),
+        referenceRow{"AllModelsNoTies", 1, 1, false, toleratesAll("c+b") + toleratesAll("e+c"), false, true, false, 10, 9}),
     [](const ::testing::TestParamInfo<referenceRow>& info) { return std::string(info.param.label); });
 
 TEST(scoreReference, EnglishSentenceInAllModelsMode) {

@@ -255,6 +255,18 @@ INSTANTIATE_TEST_SUITE_P(
         cmRow{"MissingLine", "x\n", "modelName=e+b\nmodelIndex=1\ncontents[1]=\n", 0}),
     [](const ::testing::TestParamInfo<cmRow>& info) { return std::string(info.param.label); });
 
+TEST(scoreCmParamFile, MissingFileGivesTheDefaults) {
+  scoreRun run;
+  run.result.m_node = {handNode("w", 0, 9, {rankedPhone("a+b", 0, 9, 0.05f, 1)})};
+  run.result.computeDiscountFactors(0, 0, true);
+  recogParam param = scoringParam(run.dir.path(), run.files);
+  param.cmParamFile = run.dir.file("absent.txt");
+  StdoutCapture quiet;
+  run.result.computeScore(0, 0, param, run.models);
+  EXPECT_EQ(run.phone(0, 0).cmParam, (std::vector<float>{0.05f, 0.5f, 0}));
+  EXPECT_NEAR(run.phone(0, 0).timberScores[1], 50, 1e-4);
+}
+
 TEST(scoreRange, RangesOutsideTheNodesAreRefused) {
   scoreRun run;
   run.result.m_node = {handNode("w", 0, 9, {rankedPhone("a+b", 0, 9, 0, 1)})};

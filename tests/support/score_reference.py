@@ -287,6 +287,8 @@ def main():
     scored_frames = sum(frames_of(p["begin"], p["end"]) for n in nodes for p in n["phones"] if scored_phone(n, p))
     scored_node_num = sum(1 for n in nodes if scored_node(n))
     checked = 0
+    lowered = 0  # ranks that the tolerance walk lowered
+    ties = 0  # phones of 3 frames or more with tied competitors
     phone_scores = {}
     for k, node in enumerate(nodes):
         for j, phone in enumerate(node["phones"]):
@@ -314,15 +316,18 @@ def main():
             values.reverse()
             indexes.reverse()
             check(indexes == [i for i, _ in p_list], "%s: competitor order differs" % where)
+            ties += 1 if len(set(values)) < len(values) and len(frames) >= 3 else 0
             own = by_index.get(model_index, LOG_ZERO)
             j_below = next((pos for pos, v in enumerate(values) if v < own), len(values))
             rank = j_below - 1
+            rank_before_walk = rank
             if "eps" in case:
                 tolerated = next((t for name, t in eps if name == phone["name"]), [])
                 pos = rank - 1
                 while pos >= 0 and any(t and t == names[indexes[pos]] for t in tolerated):
                     rank -= 1
                     pos -= 1
+                lowered += 1 if pos < rank_before_walk - 1 else 0
             check(p_rank == rank, "%s: rank %d, expected %d" % (where, p_rank, rank))
             rank_ratio = float(np.float32(rank) / np.float32(len(values)))
             frames_num = frames_of(phone["begin"], phone["end"])
@@ -436,7 +441,7 @@ def main():
     if problems:
         print("\n".join(problems[:40]))
         return 1
-    print("ok %d phones, utterance score %g" % (checked, discounted))
+    print("ok %d phones, %d walks, %d ties, utterance score %g" % (checked, lowered, ties, discounted))
     return 0
 
 
