@@ -107,7 +107,8 @@ double bareLikelihoodSeconds(rankingCase& c) {
         for (int model : phone.competingModelIndex) {
           for (int t = phone.begin; t <= phone.end; ++t) {
             const float* row = c.features.data() + static_cast<size_t>(t) * static_cast<size_t>(c.vecSize);
-            for (int s = 0; s < (t == phone.begin ? 1 : MAX_STATE_NUM); ++s) sum += viterbi.stateProb(row, c.models, model, s);
+            for (int s = 0; s < (t == phone.begin ? 1 : MAX_STATE_NUM); ++s)
+              sum += viterbi.stateProb(row, c.models, model, s);
           }
         }
       }
@@ -145,7 +146,8 @@ void runRanking(benchmark::State& state, rankingCase& c, int useAllModels, bool 
   const auto [calls, phones] = modelProbCalls(c.result);
   state.counters["phones"] = static_cast<double>(phones);
   state.counters["competitors/phone"] = static_cast<double>(calls) / static_cast<double>(std::max<size_t>(phones, 1));
-  state.counters["modelProb/s"] = benchmark::Counter(static_cast<double>(calls) * iterations, benchmark::Counter::kIsRate);
+  state.counters["modelProb/s"] =
+      benchmark::Counter(static_cast<double>(calls) * iterations, benchmark::Counter::kIsRate);
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(viterbi.m_stats.stateEvaluations), benchmark::Counter::kIsRate);
   if (compareWithBare) state.counters["ratioToBare"] = ranking.count() / iterations / bareLikelihoodSeconds(c);

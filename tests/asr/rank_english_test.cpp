@@ -38,9 +38,9 @@ englishRun* englishCase() {
   return run;
 }
 
-#define REQUIRE_ENGLISH()                                              \
+#define REQUIRE_ENGLISH()                                                    \
   if (englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english"; \
-  REQUIRE_TOOL("espeak-ng");                                           \
+  REQUIRE_TOOL("espeak-ng");                                                 \
   REQUIRE_TOOL("sox")
 
 TEST(rankEnglish, PatternModeRanksAmongTheModelsOfTheSameContext) {

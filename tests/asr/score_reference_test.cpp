@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <ostream>
 
 #include "englishScoring.h"
 #include "macroSetGenerator.h"
@@ -38,7 +39,9 @@ std::string tieModels(const std::string& mac, const std::map<std::string, std::s
     blocks.push_back(mac.substr(at, next == std::string::npos ? std::string::npos : next - at));
     at = next;
   }
-  auto nameOf = [&](const std::string& block) { return block.substr(mark.size(), block.find('"', mark.size()) - mark.size()); };
+  auto nameOf = [&](const std::string& block) {
+    return block.substr(mark.size(), block.find('"', mark.size()) - mark.size());
+  };
   std::map<std::string, std::string> byName;
   for (const std::string& block : blocks) byName[nameOf(block)] = block;
   std::string out = header;
@@ -58,7 +61,7 @@ struct referenceRow {
   const char* label;
   int allModels;
   int mixtureNum;
-  bool ties;       // a+x, b+x, ... share the HMM of their base's first context
+  bool ties;  // a+x, b+x, ... share the HMM of their base's first context
   std::string eps;
   bool cm;
   bool counts;
@@ -66,6 +69,8 @@ struct referenceRow {
   int actual;
   int identified;
 };
+
+void PrintTo(const referenceRow& r, std::ostream* os) { *os << r.label; }
 
 // The node list of every synthetic row: sil, sp and filler nodes, a one-phone sil+ node,
 // phones of 0, 2 and 70 frames, and a loud sil at the end.
@@ -227,8 +232,8 @@ void crossCheck(referenceCase& c, const referenceRow& row, const ScratchDir& dir
   output += "\nscore " + number(result.m_overallScore) + "\n" + phoneLines(result);
   writeFile(dir.file("result.txt"), output);
 
-  const ProcessResult check = runProcess(
-      {python3Path(), projectRoot() + "/tests/support/score_reference.py", dir.file("case.txt"), dir.file("result.txt")});
+  const ProcessResult check = runProcess({python3Path(), projectRoot() + "/tests/support/score_reference.py",
+                                          dir.file("case.txt"), dir.file("result.txt")});
   EXPECT_EQ(check.status, 0) << row.label << "\n" << check.out << check.err;
   EXPECT_EQ(check.out.substr(0, 3), "ok ") << row.label;
   // The rows exercise what they are for: the walk lowers ranks, and tied copies tie.
@@ -262,14 +267,14 @@ TEST_P(scoreReference, PythonRecomputesTheRankingAndScores) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, scoreReference,
-    ::testing::Values(
-        referenceRow{"PatternPlain", 0, 1, false, "", false, false, true, 10, 9},
-        referenceRow{"PatternEpsCmCounts", 0, 2, false, "c+b\ta+b\te+b\ne+c\tb+c\ta+c\nb+a\ta+a\tc+a\td+a\te+a\n", true, true,
-                     false, 10, 9},
-        referenceRow{"AllModelsTies", 1, 1, true, "", false, false, true, -1, 5},
-        referenceRow{"AllModelsTiesEps", 1, 2, true, "a+b\ta+a\ta+c\ta+d\nc+a\tc+b\nd+b\td+a\td+c\td+d\n", true, true,
-                     true, 0, 3},
-        referenceRow{"AllModelsNoTies", 1, 1, false, toleratesAll("c+b") + toleratesAll("e+c"), false, true, false, 10, 9}),
+    ::testing::Values(referenceRow{"PatternPlain", 0, 1, false, "", false, false, true, 10, 9},
+                      referenceRow{"PatternEpsCmCounts", 0, 2, false,
+                                   "c+b\ta+b\te+b\ne+c\tb+c\ta+c\nb+a\ta+a\tc+a\td+a\te+a\n", true, true, false, 10, 9},
+                      referenceRow{"AllModelsTies", 1, 1, true, "", false, false, true, -1, 5},
+                      referenceRow{"AllModelsTiesEps", 1, 2, true, "a+b\ta+a\ta+c\ta+d\nc+a\tc+b\nd+b\td+a\td+c\td+d\n",
+                                   true, true, true, 0, 3},
+                      referenceRow{"AllModelsNoTies", 1, 1, false, toleratesAll("c+b") + toleratesAll("e+c"), false,
+                                   true, false, 10, 9}),
     [](const ::testing::TestParamInfo<referenceRow>& info) { return std::string(info.param.label); });
 
 TEST(scoreReference, EnglishSentenceInAllModelsMode) {

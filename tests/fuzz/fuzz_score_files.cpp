@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (part.size() > eps) param.epsFile = writePart("eps.txt", part[eps]);
 
   mlfClass result;
-  result.m_node = {node("sil", 0, {{"sil", 5}}), node("ab", 5, {{"sil+a", 2}, {"a+b", 6}, {"b+a", 4}}),
-                   node("sp", 17, {{"sp", 60}}), node("eb", 77, {{"e+b", 2}, {"o+b", 9}}),
+  result.m_node = {node("sil", 0, {{"sil", 5}}),  node("ab", 5, {{"sil+a", 2}, {"a+b", 6}, {"b+a", 4}}),
+                   node("sp", 17, {{"sp", 60}}),  node("eb", 77, {{"e+b", 2}, {"o+b", 9}}),
                    node("x", 88, {{"sil+a", 3}}), node("sil", 91, {{"sil", 4}})};
   result.m_actualSylNum = 4;
   result.m_identifiedSylNum = 3;

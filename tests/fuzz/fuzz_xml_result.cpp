@@ -38,8 +38,8 @@ void requireSize(xmlNodePtr element, size_t expected, const char* what) {
   fuzzRequire(size != nullptr, std::string("size attribute of ") + what);
   const std::string got = reinterpret_cast<const char*>(size);
   xmlFree(size);
-  fuzzRequire(got == "1 " + std::to_string(expected), std::string("size of ") + what + " is " + got + ", expected 1 " +
-                                                            std::to_string(expected));
+  fuzzRequire(got == "1 " + std::to_string(expected),
+              std::string("size of ") + what + " is " + got + ", expected 1 " + std::to_string(expected));
 }
 
 void check(const std::string& document, const std::vector<std::string>& t, const char* language) {

@@ -64,8 +64,10 @@ void makeEnglishScoringCase(EnglishScoringCase& c, const std::string& dataDir, c
       p.begin = edge + static_cast<int>(static_cast<long long>(speech) * static_cast<long long>(k) /
                                         static_cast<long long>(phoneNum));
       ++k;
-      p.end = edge + static_cast<int>(static_cast<long long>(speech) * static_cast<long long>(k) /
-                                      static_cast<long long>(phoneNum)) - 1;
+      p.end = edge +
+              static_cast<int>(static_cast<long long>(speech) * static_cast<long long>(k) /
+                               static_cast<long long>(phoneNum)) -
+              1;
       node.phone.push_back(p);
     }
     node.begin = node.phone.front().begin;
