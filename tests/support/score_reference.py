@@ -343,7 +343,7 @@ def main():
             s1 = bell(rank_ratio, a, b, c)
             lo, hi = min(values), max(values)
             s2 = (100.0 * (own - lo) / (hi - lo)) ** 2 / 100.0 if lo < hi else 0.0
-            # The log sum rounds every intermediate value to float, as specified: near -1e10 the
+            # The log sum rounds every intermediate value to float, as the product does: near -1e10 the
             # sum of equal terms stays at the term itself.
             f32 = np.float32
             total = None
