@@ -1,5 +1,7 @@
 #include "mlf.h"
 
+#include "fatalError.h"
+#include "mlfRange.h"
 #include "text.h"
 
 mlfClass::mlfClass()
@@ -16,6 +18,21 @@ mlfClass::~mlfClass() = default;
 
 bool isFillerNodeName(const std::string& name) {
   return name == "sp" || name == "sil" || name == "filler" || name == "fillerC" || name == "fillerV";
+}
+
+void checkNodeRange(int first, int last, size_t nodeNum) {
+  if (first <= last && (first < 0 || static_cast<size_t>(last) >= nodeNum)) {
+    fatalErrorf("Error: node range %d to %d lies outside the %zu nodes (line %d of file %s)", first, last, nodeNum,
+                __LINE__, "lib\\mlf");
+  }
+}
+
+bool startsWithSilPlus(const std::string& name) { return name.compare(0, 4, "sil+") == 0; }
+
+bool isScoredNode(const mlfNode& node) { return !isFillerNodeName(node.name); }
+
+bool isScoredPhone(const mlfNode& node, const mlfPhone& phone) {
+  return isScoredNode(node) && !startsWithSilPlus(phone.name);
 }
 
 void mlfClass::setNodeText(std::string text, const recogParam& param) {

@@ -11,6 +11,7 @@
 #include "recogParam.h"
 
 struct viterbiCandidate;
+class viterbiClass;
 
 struct mlfPhone {
   std::string name;     // model name
@@ -63,6 +64,13 @@ struct mlfKeyword {
 
 // sp, sil and the fillers, matched whole: nodes that carry no text and are not scored.
 bool isFillerNodeName(const std::string& name);
+// The one test of what the ranking, the discount factors and the scores grade.
+bool isScoredNode(const mlfNode& node);
+bool isScoredPhone(const mlfNode& node, const mlfPhone& phone);
+bool startsWithSilPlus(const std::string& name);
+
+// The discount-factor types, in the order of m_discountOccurrence.
+constexpr int DISCOUNT_TYPE_NUM = 7;
 
 class mlfClass {
  public:
@@ -84,6 +92,26 @@ class mlfClass {
   // Hands the words of text to the nodes in order; sp, sil and fillers get none.
   void setNodeText(std::string text, const recogParam& param);
   void shiftFrames(int offset);
+
+  // Reads qiYinFile into dict.m_qiYin (at every call) and sets pitched of every phone.
+  void setPitchedFlag(dictClass& dict, const recogParam& param);
+  // volume of every node: volumes[i] for its frames i with 0 <= i < count.
+  void setNodeVolume(const int* volumes, int count);
+  // Aligns every scored phone with its competitors over rows begin..end of the frameNum x vecSize
+  // matrix and sets its model index, competitors (best first), rank and ratios. Empties the
+  // state-likelihood cache of viterbi first.
+  void findPhoneRanking(const float* features, int vecSize, int frameNum, const macroClass& models,
+                        viterbiClass& viterbi, const recogParam& param);
+  // Empties list and fills it from the lines "name TAB tolerated TAB tolerated ..." of path.
+  static void epsFileRead(const char* path, std::vector<epsEntry>& list);
+  // The seven occurrences over nodes first..last (inclusive) and their weights.
+  void computeDiscountFactors(int first, int last, bool complete);
+  // The four timber scores of every phone and node, and the discounted utterance score over
+  // nodes first..last.
+  void computeScore(int first, int last, const recogParam& param, const macroClass& models);
+  // The XML result, lines ending in LF; path form: the same written in text mode (CR LF).
+  void xmlWrite(const macroClass& macro, std::string& document, const char* language) const;
+  void xmlWrite(const macroClass& macro, const char* path, const char* language) const;
 
   std::vector<mlfNode> m_node;
   int m_scoredFrameNum;
