@@ -1,0 +1,47 @@
+#pragma once
+// Whole speechScorer runs in process, and what the tests read from them.
+#include <string>
+#include <vector>
+
+#include "testSupport.h"
+#include "utteranceBuilder.h"
+
+namespace testsupport {
+
+struct ScorerRun {
+  int status = -1;
+  std::string out;      // standard output, timings masked as "T sec:", the error-log line removed
+  int errorLogs = 0;    // error logs the run left
+};
+
+// runSpeechScorer with argv "speechScorer" + args, its error log sent to a scratch folder.
+ScorerRun runScorer(const std::vector<std::string>& args);
+
+// The value of the report line that starts with the Big5 label; "" when there is none.
+std::string reportValue(const std::string& out, const std::string& label);
+extern const char kTextLabel[];      // the recognised text
+extern const char kScoreLabel[];     // the overall score
+extern const char kLogProbLabel[];
+
+// One node of an output.xml, as tests/support/xml_nodes.py reads it.
+struct XmlNode {
+  std::string name, text;
+  double begin = 0, end = 0;  // seconds
+  bool scored = false;
+};
+std::vector<XmlNode> xmlNodes(const std::string& xmlPath);
+
+// The rule, qiYin and score files the runs use, written into dir; returns their key lines.
+std::string scoringFiles(const std::string& dir);
+
+// A parameter file for the shared English set in dir, with extra key lines appended.
+std::string englishParamFile(const std::string& dir, const std::string& function, const std::string& extra = "");
+
+// The boundaries of the scored nodes against the true word spans: every scored node must carry
+// the next word; returns the absolute errors of both ends in seconds (empty after a mismatch,
+// which is reported as a test failure).
+std::vector<double> boundaryErrors(const std::vector<XmlNode>& nodes, const std::vector<WordSpan>& spans);
+
+double median(std::vector<double> values);
+
+}  // namespace testsupport
