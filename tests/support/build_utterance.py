@@ -82,7 +82,7 @@ def main():
     parser.add_argument("--tail", type=float, default=0.5, help="seconds after the last word")
     parser.add_argument("--noise", type=float, default=0.003, help="pink noise amplitude (0 for none)")
     parser.add_argument("--seed", type=int, default=0, help="noise seed, 0 or more")
-    parser.add_argument("words", nargs="+")
+    parser.add_argument("words", nargs="*", help="none: lead and tail alone, noise only or digital silence")
     args = parser.parse_args()
     if args.seed < 0 or min(args.lead, args.tail) < 0:
         sys.exit("seed, lead and tail must not be negative")
@@ -100,7 +100,7 @@ def main():
             spans.append((word, len(signal), len(signal) + len(samples)))
             signal.extend(samples)
         signal.extend(silence(args.tail))
-        if args.noise > 0:
+        if args.noise > 0 and len(signal) > 0:
             noise = pink_noise(work, len(signal), args)
             signal = array.array("h", (max(-32768, min(32767, s + n)) for s, n in zip(signal, noise)))
 

@@ -98,6 +98,24 @@ TEST(UtteranceBuilder, NoNoiseLeavesDigitalSilenceAroundTheWords) {
   EXPECT_EQ(rms(samples, u.spans[2].end, double(samples.size()) / kRate), 0);
 }
 
+TEST(UtteranceBuilder, WithoutWordsWritesNoiseAloneOrDigitalSilence) {
+  REQUIRE_TOOL("sox");
+  ScratchDir dir;
+  UtteranceSpec spec;
+  spec.lead = 0.3;
+  spec.tail = 0.2;
+  Utterance noise = buildUtterance(spec, dir.file("noise.wav"));
+  spec.noise = 0;
+  Utterance silence = buildUtterance(spec, dir.file("silence.wav"));
+  EXPECT_TRUE(noise.spans.empty());
+  std::vector<int> noisy = s16Values(readFile(noise.wavPath).substr(44));
+  std::vector<int> quiet = s16Values(readFile(silence.wavPath).substr(44));
+  ASSERT_EQ(noisy.size(), 8000u);
+  ASSERT_EQ(quiet.size(), 8000u);
+  EXPECT_GT(rms(noisy, 0, 0.5), 0);
+  EXPECT_EQ(rms(quiet, 0, 0.5), 0);
+}
+
 TEST(UtteranceBuilder, RefusesAGapCountThatFitsNoWordCount) {
   REQUIRE_TOOL("espeak-ng");
   REQUIRE_TOOL("sox");

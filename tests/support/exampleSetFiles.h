@@ -1,0 +1,49 @@
+#pragma once
+// The text files of the example resource set: feature configuration, dictionary, model counts,
+// rules, score parameters, parameter files and README.
+#include <string>
+#include <vector>
+
+#include "modelTraining.h"
+
+namespace testsupport {
+
+// Where the set lives, as the parameter files name it (the programs run from the project root).
+inline const std::string kExampleSetFolder = "examples/words";
+
+// The names of the set's files inside its folder.
+namespace exampleFile {
+inline const std::string mac = "words.mac";
+inline const std::string modelCount = "words.cnt";
+inline const std::string wpa = "words.wpa";
+inline const std::string rules = "words.tnm";
+inline const std::string featureConfig = "words.cfg";
+inline const std::string qiYin = "qiYin.txt";
+inline const std::string rankScore = "phoneRank2score.txt";
+inline const std::string discount = "scoreDiscount.txt";
+inline const std::string recogTexts = "digits.txt";
+inline const std::string recogParams = "recog.txt";
+inline const std::string assessParams = "assess.txt";
+inline const std::string readme = "README.md";
+}  // namespace exampleFile
+
+// MFCC_0_D_A: 12 cepstra and C0, deltas and accelerations; 25 ms window every 10 ms.
+void writeFeatureConfig(const std::string& dir);
+const std::vector<int>& exampleStreamWidths();
+inline const std::string kExampleFeatureKind = "MFCC_0_D_A";
+
+// Each word with its one-phone pronunciations, in byte order of the words.
+void writeWpa(const std::string& dir);
+// "name TAB tokens" for the models in the given (sorted) order.
+void writeModelCounts(const std::string& dir, const std::vector<TrainedModel>& models);
+void writeRules(const std::string& dir);
+void writeQiYin(const std::string& dir);
+void writeScoreParams(const std::string& dir);
+void writeRecogTexts(const std::string& dir);
+// recogWav and assessWav are file names in the set's folder; assessText is what assessWav says.
+void writeParamFiles(const std::string& dir, const std::string& recogWav, const std::string& assessWav,
+                     const std::string& assessText);
+// toolVersions: the first lines of "espeak-ng --version" and "sox --version".
+void writeReadme(const std::string& dir, const std::vector<std::string>& toolVersions);
+
+}  // namespace testsupport
