@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "speechScorer.h"
@@ -104,5 +106,11 @@ double median(std::vector<double> values) {
   size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+InProjectRoot::InProjectRoot() : m_previous(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(projectRoot());
+}
+
+InProjectRoot::~InProjectRoot() { std::filesystem::current_path(m_previous); }
 
 }  // namespace testsupport

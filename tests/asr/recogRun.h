@@ -44,4 +44,17 @@ std::vector<double> boundaryErrors(const std::vector<XmlNode>& nodes, const std:
 
 double median(std::vector<double> values);
 
+// The project's root as the current folder for a scope: the example set's parameter files name
+// their files from there.
+class InProjectRoot {
+ public:
+  InProjectRoot();
+  ~InProjectRoot();
+  InProjectRoot(const InProjectRoot&) = delete;
+  InProjectRoot& operator=(const InProjectRoot&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
 }  // namespace testsupport
