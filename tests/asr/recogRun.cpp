@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "recogTask.h"
 #include "speechScorer.h"
 
 namespace testsupport {
@@ -33,6 +34,17 @@ ScorerRun runScorer(const std::vector<std::string>& args) {
   if (at != std::string::npos) out.erase(at, out.find("...\n", at) + 4 - at);
   run.out = maskTimings(out);
   run.errorLogs = static_cast<int>(listDir(temp.path()).size());
+  return run;
+}
+
+TaskRun runTask(recogParam param) {
+  TaskRun run;
+  ScratchDir temp;
+  EnvGuard env;
+  env.redirectTemp(temp.path());
+  StdoutCapture capture;
+  recogTaskClass().recogWaveFile(param, run.result);
+  run.out = capture.finish();
   return run;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "mlf.h"
+#include "recogParam.h"
 #include "testSupport.h"
 #include "utteranceBuilder.h"
 
@@ -16,6 +18,14 @@ struct ScorerRun {
 
 // runSpeechScorer with argv "speechScorer" + args, its error log sent to a scratch folder.
 ScorerRun runScorer(const std::vector<std::string>& args);
+
+// A run through recogTaskClass::recogWaveFile, for the result object; the error log goes to a
+// scratch folder and standard output is kept.
+struct TaskRun {
+  mlfClass result;
+  std::string out;
+};
+TaskRun runTask(recogParam param);
 
 // The value of the report line that starts with the Big5 label; "" when there is none.
 std::string reportValue(const std::string& out, const std::string& label);
@@ -58,3 +68,11 @@ class InProjectRoot {
 };
 
 }  // namespace testsupport
+
+// Skips a test without the shared English set; fails it without espeak-ng or sox.
+#define REQUIRE_ENGLISH()                                                                        \
+  do {                                                                                           \
+    if (::testsupport::englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english";    \
+    REQUIRE_TOOL("espeak-ng");                                                                   \
+    REQUIRE_TOOL("sox");                                                                         \
+  } while (0)

@@ -72,16 +72,9 @@ TEST(RecogTaskChinese, RomanisationsAndTonesFollowThePinyinType) {
 
 TEST(RecogTaskChinese, ThreeCharactersAreThreeSyllables) {
   ScratchDir dir;
-  recogTaskClass task;
   recogParam param;
-  task.recogParamRead(chineseFixture(dir, "kdx", 1).c_str(), param);
-  mlfClass result;
-  ScratchDir temp;
-  EnvGuard env;
-  env.redirectTemp(temp.path());
-  StdoutCapture quiet;
-  task.recogWaveFile(param, result);
-  quiet.finish();
+  recogTaskClass().recogParamRead(chineseFixture(dir, "kdx", 1).c_str(), param);
+  const mlfClass result = runTask(param).result;
   EXPECT_EQ(result.m_actualSylNum, 3);
   EXPECT_EQ(result.m_identifiedSylNum, 3);
 }

@@ -14,13 +14,6 @@ using namespace testsupport;
 
 namespace {
 
-#define REQUIRE_ENGLISH()                                                    \
-  do {                                                                       \
-    if (englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english"; \
-    REQUIRE_TOOL("espeak-ng");                                               \
-    REQUIRE_TOOL("sox");                                                     \
-  } while (0)
-
 // Utterances are cached in the scratch area: each test runs in a process of its own.
 Utterance cachedUtterance(const std::string& name, const UtteranceSpec& spec) {
   ScratchDir work;
@@ -151,20 +144,12 @@ TEST(EnglishPitch, WordPitchAgreesWithPraat) {
   REQUIRE_TOOL("praat");
   Utterance utterance = assessUtterance("sentence");
   ScratchDir dir;
-  recogTaskClass task;
   recogParam param;
-  task.recogParamRead(englishParamFile(dir.path(), "assess").c_str(), param);
+  recogTaskClass().recogParamRead(englishParamFile(dir.path(), "assess").c_str(), param);
   param.wavFile = utterance.wavPath;
   param.txtFile = kSentence;
   param.getPitch = 1;
-  mlfClass result;
-  {
-    ScratchDir temp;
-    EnvGuard env;
-    env.redirectTemp(temp.path());
-    StdoutCapture quiet;
-    task.recogWaveFile(param, result);
-  }
+  const mlfClass result = runTask(param).result;
   size_t word = 0;
   int withinOne = 0;
   for (const mlfNode& node : result.m_node) {

@@ -20,9 +20,8 @@ struct WordsRun {
 };
 
 WordsRun assess(int useEpd, int getPitch) {
-  recogTaskClass task;
   recogParam param;
-  task.recogParamRead((kWords + "assess.txt").c_str(), param);
+  recogTaskClass().recogParamRead((kWords + "assess.txt").c_str(), param);
   // The set's files are named from the project's root.
   for (std::string* path : {&param.macFile, &param.modelCountFile, &param.wpaFile, &param.tnmFile, &param.qiYinFile,
                             &param.featureConfigFile, &param.phoneRank2scoreParamFile,
@@ -32,12 +31,9 @@ WordsRun assess(int useEpd, int getPitch) {
   param.useEpd = useEpd;
   param.getPitch = getPitch;
   WordsRun run;
-  ScratchDir temp;
-  EnvGuard env;
-  env.redirectTemp(temp.path());
-  StdoutCapture capture;
-  task.recogWaveFile(param, run.result);
-  std::string out = capture.finish();
+  TaskRun task = runTask(param);
+  run.result = task.result;
+  const std::string& out = task.out;
   size_t at = out.find("waveBeginFrameId=");
   if (at != std::string::npos) run.beginFrame = std::stoi(out.substr(at + 17));
   return run;
