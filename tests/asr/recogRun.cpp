@@ -57,7 +57,14 @@ std::string reportValue(const std::string& out, const std::string& label) {
   return "";
 }
 
+void expectWellFormedXml(const std::string& xmlPath) {
+  ProcessResult r = runProcess({"xmllint", "--noout", xmlPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 std::vector<XmlNode> xmlNodes(const std::string& xmlPath) {
+  expectWellFormedXml(xmlPath);
   ProcessResult r = runProcess({python3Path(), projectRoot() + "/tests/support/xml_nodes.py", xmlPath});
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<XmlNode> nodes;

@@ -39,7 +39,9 @@ struct XmlNode {
   double begin = 0, end = 0;  // seconds
   bool scored = false;
 };
+// Also checks the document with xmllint --noout.
 std::vector<XmlNode> xmlNodes(const std::string& xmlPath);
+void expectWellFormedXml(const std::string& xmlPath);
 
 // The rule, qiYin and score files the runs use, written into dir; returns their key lines.
 std::string scoringFiles(const std::string& dir);

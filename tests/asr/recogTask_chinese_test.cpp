@@ -40,12 +40,6 @@ std::string chineseFixture(const ScratchDir& dir, const std::string& pinyinType,
   return path;
 }
 
-void expectWellFormed(const std::string& xml) {
-  ProcessResult r = runProcess({"xmllint", "--noout", xml});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-}
-
 }  // namespace
 
 TEST(RecogTaskChinese, RomanisationsAndTonesFollowThePinyinType) {
@@ -66,7 +60,7 @@ TEST(RecogTaskChinese, RomanisationsAndTonesFollowThePinyinType) {
     EXPECT_EQ(reportValue(run.out, kToneLabel), "3-3-5");
     const std::string xml = out.file("output.xml");
     EXPECT_EQ(readFile(xml).rfind("<?xml version=\"1.0\" encoding=\"big5\"?>", 0), 0u);
-    expectWellFormed(xml);
+    expectWellFormedXml(xml);
   }
 }
 
@@ -96,7 +90,7 @@ TEST(RecogTaskXml, TextsWithMarkupBytesGiveWellFormedXml) {
   ScorerRun run = runScorer({kWords + "assess.txt", "", "read & eight <two", "", out.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(reportValue(run.out, kTextLabel), "read & eight <two");
-  expectWellFormed(out.file("output.xml"));
+  expectWellFormedXml(out.file("output.xml"));
   EXPECT_NE(readFile(out.file("output.xml")).find("read &amp; eight &lt;two"), std::string::npos);
 }
 

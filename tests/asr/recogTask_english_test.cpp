@@ -80,6 +80,7 @@ class EnglishAssess : public ::testing::TestWithParam<std::tuple<std::string, in
 
 TEST_P(EnglishAssess, ScoredNodesCarryTheWordsAtTheirSpans) {
   REQUIRE_ENGLISH();
+  REQUIRE_TOOL("xmllint");
   const auto& [which, useEpd] = GetParam();
   Utterance utterance = assessUtterance(which);
   ScratchDir dir;
@@ -128,6 +129,7 @@ TEST_P(EnglishRecog, ReportsExactlyTheSpokenText) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(reportValue(run.out, kTextLabel), text);
   std::string result = readFile(dir.file("recogResult.txt"));
+  expectWellFormedXml(dir.file("output.xml"));
   EXPECT_EQ(result.substr(0, result.find("\r\nScore=")),
             "Text index=" + std::to_string(index) + "\r\nText=" + text);
 }

@@ -138,6 +138,7 @@ TEST(RecogTaskRun, GoldenConsoleOfARecognitionAndItsFiles) {
   const std::string score = reportValue(run.out, kScoreLabel);
   EXPECT_EQ(readFile(dir.file("score.txt")), score + "\r\n");
   EXPECT_NE(readFile(dir.file("output.xml")).find(">" + score + "</score>"), std::string::npos);
+  expectWellFormedXml(dir.file("output.xml"));
 }
 
 TEST(RecogTaskRun, AssessJoinsTheTextsAndTheNetFilesReproduceTheRun) {
