@@ -10,7 +10,7 @@ using namespace testsupport;
 
 namespace {
 
-// 你 好 嗎 in Big5.
+// The Big5 characters ni, hao and ma.
 const std::string kNi = "\xa7\x41", kHao = "\xa6\x6e", kMa = "\xb6\xdc";
 const std::string kWords = projectRoot() + "/examples/words/";
 const char kKdxLabel[] = "\xb2\xdc\xbe\xec\xab\xf7\xad\xb5=";
@@ -24,7 +24,7 @@ std::string chineseFixture(const ScratchDir& dir, const std::string& pinyinType,
             "fillerC\tsil\nfillerV\tsil\nhao\ttwo+sil\nma\tthree+sil\nni\tone+sil\nsil\tsil\nsp\tsp\n");
   // Row number, KDX, MPA, HanYu.
   writeFile(dir.file("pinyin.txt"), "1\tni\tnyi\tni\n2\thao\thaw\thao\n3\tma\tmha\tma\n");
-  // Byte order: 好 (a6 6e), 你 (a7 41), 嗎 (b6 dc).
+  // Byte order: hao (a6 6e), ni (a7 41), ma (b6 dc).
   writeFile(dir.file("chinese.wpa"), kHao + "\t2\tx\t3\tx\n" + kNi + "\t1\tx\t3\tx\n" + kMa + "\t3\tx\t5\tx\n");
   writeFile(dir.file("rules.tnm"), "% none\n");
   std::string path = dir.file("param.txt");
