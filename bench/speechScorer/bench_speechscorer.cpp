@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,22 +24,20 @@ using namespace benchsupport;
 
 const char kSentence[] = "she had your dark suit in greasy wash water all year again";
 
+std::vector<std::string> sentenceWords() {
+  std::istringstream in(kSentence);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 const testsupport::Utterance& utterance() {
   static const testsupport::Utterance made = [] {
     const std::string dir = SPEECH_SCORER_BENCH_DIR;
     std::filesystem::create_directories(dir);
     const std::string wav = dir + "/sentence.wav";
     testsupport::UtteranceSpec spec;
-    std::string word;
-    for (const char* c = kSentence;; ++c) {
-      if (*c == ' ' || *c == '\0') {
-        spec.words.push_back(word);
-        word.clear();
-        if (*c == '\0') break;
-      } else {
-        word += *c;
-      }
-    }
+    spec.words = sentenceWords();
     spec.gaps = {0.12};
     spec.lead = 0.4;
     spec.tail = 0.4;
@@ -59,24 +58,32 @@ std::string paramFile(const std::string& dir, const std::string& function, int g
   if (function == "recog") {
     // Ten texts: the spoken one and nine that differ from it in one word.
     const char* others[] = {"he", "has", "our", "park", "boot", "on", "grassy", "watch", "daughter"};
-    std::vector<std::string> w;
-    std::string rest = kSentence;
-    for (size_t at; (at = rest.find(' ')) != std::string::npos; rest = rest.substr(at + 1)) w.push_back(rest.substr(0, at));
-    w.push_back(rest);
-    for (int k = 0; k < 9; ++k) {
+    const std::vector<std::string> w = sentenceWords();
+    for (size_t k = 0; k < 9; ++k) {
       std::string text;
-      for (size_t i = 0; i < w.size(); ++i) text += (i ? " " : "") + (static_cast<int>(i) == k ? others[k] : w[i]);
+      for (size_t i = 0; i < w.size(); ++i) text += (i ? " " : "") + (i == k ? others[k] : w[i]);
       texts += "#" + text;
     }
   }
   std::string path = dir + "/" + function + std::to_string(getPitch) + ".txt";
-  testsupport::writeFile(path, "language = english\nfunction = " + function + "\nmacFile = " + english +
-                                   "/english-biphones.mac\nwpaFile = " + english + "/english.wpa\nfeatureConfigFile = " +
-                                   english + "/mfcc_0_d_z.cfg\ntnmFile = " + words + "words.tnm\nqiYinFile = " + words +
-                                   "qiYin.txt\nphoneRank2scoreParamFile = " + words +
-                                   "phoneRank2score.txt\nscoreDiscountParamFile = " + words +
-                                   "scoreDiscount.txt\nmaxCandidateNum = 1000\nprobTh = 300\ncomparisonMode = 1\n"
-                                   "useEpd = 1\ngetPitch = " + std::to_string(getPitch) + "\ntxtFile = " + texts + "\n");
+  const std::string lines[] = {"language = english",
+                                "function = " + function,
+                                "macFile = " + english + "/english-biphones.mac",
+                                "wpaFile = " + english + "/english.wpa",
+                                "featureConfigFile = " + english + "/mfcc_0_d_z.cfg",
+                                "tnmFile = " + words + "words.tnm",
+                                "qiYinFile = " + words + "qiYin.txt",
+                                "phoneRank2scoreParamFile = " + words + "phoneRank2score.txt",
+                                "scoreDiscountParamFile = " + words + "scoreDiscount.txt",
+                                "maxCandidateNum = 1000",
+                                "probTh = 300",
+                                "comparisonMode = 1",
+                                "useEpd = 1",
+                                "getPitch = " + std::to_string(getPitch),
+                                "txtFile = " + texts};
+  std::string content;
+  for (const std::string& line : lines) content += line + "\n";
+  testsupport::writeFile(path, content);
   return path;
 }
 

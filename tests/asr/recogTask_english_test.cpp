@@ -45,7 +45,9 @@ const char kDigits[] = "three one four one five nine two six";
 const char kSentence[] = "she had your dark suit in greasy wash water all year";
 
 Utterance assessUtterance(const std::string& which) {
-  if (which == "digits") return cachedUtterance("digits", spoken(kDigits, {0.15, 0.3, 0.5, 0.2, 0.4, 0.25, 0.15}, 1, 0.6));
+  if (which == "digits") {
+    return cachedUtterance("digits", spoken(kDigits, {0.15, 0.3, 0.5, 0.2, 0.4, 0.25, 0.15}, 1, 0.6));
+  }
   return cachedUtterance("sentence", spoken(kSentence, {0.2, 0.15, 0.3, 0.5, 0.2, 0.25, 0.15, 0.4, 0.2, 0.3}, 2, 0.6));
 }
 
