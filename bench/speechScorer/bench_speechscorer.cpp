@@ -35,13 +35,13 @@ const testsupport::Utterance& utterance() {
   static const testsupport::Utterance made = [] {
     const std::string dir = SPEECH_SCORER_BENCH_DIR;
     std::filesystem::create_directories(dir);
-    const std::string wav = dir + "/sentence.wav";
+    const std::string wav = dir + "/sentence5s.wav";
     testsupport::UtteranceSpec spec;
     spec.words = sentenceWords();
-    spec.gaps = {0.12};
-    spec.lead = 0.4;
-    spec.tail = 0.4;
-    if (std::filesystem::exists(wav)) return testsupport::Utterance{wav, dir + "/sentence.txt", {}};
+    spec.gaps = {0.03};
+    spec.lead = 0.2;
+    spec.tail = 0.2;
+    if (std::filesystem::exists(wav)) return testsupport::Utterance{wav, dir + "/sentence5s.txt", {}};
     return testsupport::buildUtterance(spec, wav);
   }();
   return made;
