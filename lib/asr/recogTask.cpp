@@ -6,6 +6,7 @@
 #include "audioRead.h"
 #include "fatalError.h"
 #include "fileUtil.h"
+#include "recogPhases.h"
 #include "stopwatch.h"
 
 void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& param) {
@@ -28,10 +29,50 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
 
 int recogTaskClass::recogWaveFile(recogParam& param, mlfClass& result) {
   int sampleRate = 0, bitsPerSample = 0, channels = 0;
-  std::vector<int> samples = audioRead(param.wavFile.c_str(), sampleRate, bitsPerSample, channels);
-  // The time covers the preparation, not the reading.
-  Stopwatch clock;
-  wavePreprocess(samples, sampleRate, bitsPerSample, channels, param, result);
-  clock.lap(("Read wave file \"" + param.wavFile + "\"").c_str());
-  fatalError("Error: the recognition pipeline is not built yet (recogWaveFile)");
+  std::vector<int> samples;
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::preparation);
+    samples = audioRead(param.wavFile.c_str(), sampleRate, bitsPerSample, channels);
+    // The time covers the preparation, not the reading.
+    Stopwatch clock;
+    wavePreprocess(samples, sampleRate, bitsPerSample, channels, param, result);
+    clock.lap(("Read wave file \"" + param.wavFile + "\"").c_str());
+  }
+  return recogWave(param, result, samples.data(), static_cast<int>(samples.size()), sampleRate, bitsPerSample);
 }
+
+int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* samples, int sampleCount,
+                              int sampleRate, int bitsPerSample) {
+  // Destroyed in reverse order: net, text object, dictionary, model set.
+  macroClass models;
+  dictClass dict;
+  textClass text;
+  netClass net;
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::modelLoad);
+    Stopwatch clock;
+    models.loadMacro(param.macFile.c_str(), 1);
+    models.readModelCount(param.modelCountFile.c_str());
+    clock.lapf("Read \"%s\" (modelNum=%d) and \"%s\"", param.macFile.c_str(), models.m_modelNum,
+               param.modelCountFile.c_str());
+  }
+  int candidateNum = 0, arenaLen = 0;
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::netPreparation);
+    dictRead(param, models, dict, text);
+    netPrepare(param, models, dict, text, net, &candidateNum, &arenaLen);
+  }
+  int frameNum = 0, vecSize = 0, beginFrame = 0;
+  std::vector<float> features;
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::mfcc);
+    features = wave2feature(param, samples, sampleCount, sampleRate, bitsPerSample, 320, 160, &frameNum, &vecSize,
+                            &beginFrame);
+  }
+  std::vector<int> textIndices =
+      recogCore(param, samples, sampleCount, sampleRate, bitsPerSample, 320, 160, beginFrame, features.data(),
+                vecSize, frameNum, models.m_modelNum, arenaLen, candidateNum, models, dict, text, net, result);
+  return textIndices.front();
+}
+
+recogPhaseTimes* recogPhaseHook = nullptr;

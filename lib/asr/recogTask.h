@@ -1,8 +1,46 @@
 #pragma once
+#include <string>
 #include <vector>
 
+#include "dict.h"
+#include "macro.h"
 #include "mlf.h"
+#include "net.h"
+#include "pitch.h"
 #include "recogParam.h"
+#include "text.h"
+
+// Where the MFCC input of a run lies: samples on the 160-sample grid of the feature frames.
+struct featureSpan {
+  int beginFrame;   // first feature frame, counted from the start of the recording
+  int endFrame;
+  int firstSample;  // hop * beginFrame
+  int lastSample;   // last sample of the 320-sample frame at endFrame, at most the last sample
+};
+
+// The span of the speech from beginSample to endSample (the whole recording without end points).
+featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int frameSize, int overlap);
+
+// The candidates kept per frame and the arena length of the search, from the largest successor
+// count of the net; keyword mode (comparisonMode 3) keeps more. A negative maxCandidateNum
+// counts as 0; an arena of more than INT_MAX slots is fatal.
+void candidateNumbers(int maxSuccessorNum, int maxCandidateNum, int comparisonMode, int* candidateNum,
+                      int* arenaLen);
+
+// The number of syllables (words) of the first recognised text, by language. Japanese and
+// Taiwanese count the syllable path sylIndex names; a sausage net names none (-1), and then
+// the identified count stands.
+int actualSylNum(const textClass& text, const std::string& language, int textIndex, int sylIndex,
+                 int identifiedSylNum);
+
+// The samples without their integer mean, scaled so that the largest magnitude becomes
+// 2^(nbits-1). All-equal samples give zeros, unscaled; peakIsZero then tells so.
+std::vector<int> pitchWorkingCopy(const int* samples, int sampleCount, int nbits, bool* peakIsZero);
+
+// The first element, then separator and element for each further one; "" for none.
+std::string strVec2str(std::vector<std::string> list, const char* separator);
+// Elements other than exactly "sil".
+int nonSilCount(std::vector<std::string> list);
 
 // The recognition task of one speechScorer run; its operations form the pipeline.
 class recogTaskClass {
@@ -21,4 +59,33 @@ class recogTaskClass {
   // Fewer than 480 samples at 16000 Hz are fatal.
   void wavePreprocess(std::vector<int>& samples, int& sampleRate, int& bitsPerSample, int& channels,
                       recogParam& param, mlfClass& result);
+
+  // The body of a run on prepared samples: resources, net, features and the recognition core.
+  int recogWave(recogParam& param, mlfClass& result, const int* samples, int sampleCount, int sampleRate,
+                int bitsPerSample);
+
+  // The dictionaries of the language and the normalisation rules.
+  void dictRead(const recogParam& param, macroClass& models, dictClass& dict, textClass& text);
+
+  // Texts, syllable paths, the net (and the English pronunciation dictionary); writes the
+  // intermediate files into outputDir when it is set. netType becomes 0 with a sylFile.
+  void netPrepare(recogParam& param, macroClass& models, dictClass& dict, textClass& text, netClass& net,
+                  int* candidateNum, int* arenaLen);
+
+  // The MFCC features of the detected span (the whole recording without end-point detection),
+  // frameNum rows of vecSize floats; beginFrame is the span's first frame.
+  std::vector<float> wave2feature(const recogParam& param, const int* samples, int sampleCount, int sampleRate,
+                                  int bitsPerSample, int frameSize, int overlap, int* frameNum, int* vecSize,
+                                  int* beginFrame);
+
+  // Search, text, nodes and scores of the utterance, then the output files; returns the indexes
+  // of the recognised texts.
+  std::vector<int> recogCore(recogParam& param, const int* samples, int sampleCount, int sampleRate,
+                             int bitsPerSample, int frameSize, int overlap, int beginFrame, const float* features,
+                             int vecSize, int frameNum, int modelNum, int arenaLen, int candidateNum,
+                             macroClass& models, dictClass& dict, textClass& text, netClass& net, mlfClass& result);
+
+  // Per-frame volume and pitch of the whole recording for every node and phone of the result,
+  // whose frames count from the start of the recording.
+  void computeVolumePitch(const int* samples, int sampleCount, ptParam& pt, mlfClass& result);
 };

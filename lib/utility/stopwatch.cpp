@@ -1,5 +1,6 @@
 #include "stopwatch.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 double Stopwatch::seconds() const {
@@ -9,6 +10,18 @@ double Stopwatch::seconds() const {
 
 void Stopwatch::lap(const char* what) {
   printf("%4.3f sec: %s\n", seconds(), what);
+  fflush(stdout);
+  restart();
+}
+
+void Stopwatch::lapf(const char* format, ...) {
+  double elapsed = seconds();
+  printf("%4.3f sec: ", elapsed);
+  va_list args;
+  va_start(args, format);
+  vprintf(format, args);
+  va_end(args);
+  printf("\n");
   fflush(stdout);
   restart();
 }

@@ -10,6 +10,8 @@ class Stopwatch {
   double seconds() const;
   // Prints the elapsed time with its label and restarts.
   void lap(const char* what);
+  // lap with a printf-style label.
+  void lapf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
  private:
   std::chrono::steady_clock::time_point m_start;

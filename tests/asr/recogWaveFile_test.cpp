@@ -13,7 +13,9 @@ using namespace testsupport;
 
 namespace {
 
-const char kStandIn[] = "Error: the recognition pipeline is not built yet (recogWaveFile)";
+// After the preparation the run goes on to the models, which these tests do not name.
+const char kNoModels[] =
+    "Error in reading \"\": The only allowed extension are \"mac\" and \"macb\" (line 34 of lib\\macro) \n";
 
 struct TaskRun {
   std::string out;  // with the timing masked as "T sec:"
@@ -45,7 +47,7 @@ std::string wave16(const std::vector<int>& samples, uint32_t rate) {
 
 }  // namespace
 
-TEST(RecogWaveFile, ReadsAndPreparesThenEndsWithTheStandIn) {
+TEST(RecogWaveFile, ReadsAndPreparesThenLoadsTheModels) {
   ScratchDir dir;
   std::vector<int> samples = tone(300, 8000, 8000, 8000);
   std::fill(samples.begin(), samples.begin() + 1000, 0);
@@ -54,7 +56,7 @@ TEST(RecogWaveFile, ReadsAndPreparesThenEndsWithTheStandIn) {
   p.wavFile = dir.file("tone.wav");
   TaskRun run = recogWaveFile(p);
   EXPECT_EQ(run.out, "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"" + p.wavFile + "\"\n");
-  EXPECT_EQ(run.fatal, kStandIn);
+  EXPECT_EQ(run.fatal, kNoModels);
   EXPECT_TRUE(run.result.m_warningMessage.empty());
 }
 
@@ -67,7 +69,7 @@ TEST(RecogWaveFile, VolumeWarningStaysInTheResult) {
       "Volume check: Max volume too small. Please increase the microphone's gain. (line 324 in lib\\recogTask)";
   TaskRun run = recogWaveFile(p);
   EXPECT_EQ(run.out, "T sec: Read wave file \"" + p.wavFile + "\"\n");
-  EXPECT_EQ(run.fatal, kStandIn);
+  EXPECT_EQ(run.fatal, kNoModels);
   EXPECT_EQ(run.result.m_warningMessage, std::vector<std::string>{tooQuiet});
   // Rejected: the run ends before the timing line.
   p.useWaveReject = 1;

@@ -19,7 +19,6 @@ const char kWellFormed[] =
     "maxCandidateNum = 2000\r\n"
     "comparisonMode = 1\r\n";
 
-const char kStandIn[] = "Error: the recognition pipeline is not built yet (recogWaveFile)";
 const char kNoRecording[] = "Cannot read audio file \"\" based on its extension name...";
 const char kMissingRecording[] = "Can't open wave file a.wav (line 24 in lib\\audioFile)";
 
@@ -106,13 +105,13 @@ TEST(SpeechScorerProcess, FatalErrorsLogPrintAndEndWithStatus2) {
   }
 }
 
-TEST(SpeechScorerProcess, RecordingIsPreparedBeforeTheStandIn) {
+TEST(SpeechScorerProcess, RecordingIsPreparedBeforeTheModelsLoad) {
   ScratchDir work;
   std::string data;
   for (int i = 0; i < 8000; ++i) data += le16(static_cast<uint16_t>(i % 2 ? -3000 : 3000));
   writeFile(work.file("hum.wav"), waveFile(1, 1, 8000, 16, data));
   writeFile(work.file("p.txt"), std::string(kWellFormed) + "wavFile = hum.wav\r\n");
-  expectFatal(runIn(work, {kScorer, "p.txt"}), kStandIn,
+  expectFatal(runIn(work, {kScorer, "p.txt"}), "Cannot open file models.mac (line 100 of lib\\utility)",
               "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"hum.wav\"\n");
 }
 

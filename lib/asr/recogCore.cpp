@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "fatalError.h"
+#include "fileUtil.h"
+#include "frameGeometry.h"
+#include "frameVolume.h"
+#include "recogPhases.h"
+#include "recogTask.h"
+#include "stopwatch.h"
+#include "stringUtil.h"
+#include "viterbi.h"
+
+namespace {
+
+const char kSource[] = "lib\\recogTask";
+
+bool validIndex(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+
+// The text indexes must name texts: the core indexes m_txtVs with them.
+void checkTextIndices(const std::vector<int>& textIndices, const textClass& text) {
+  const int textNum = static_cast<int>(text.m_txtVs.size());
+  if (textIndices.empty()) {
+    fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", -1, textNum, __LINE__,
+                kSource);
+  }
+  for (int t : textIndices) {
+    if (!validIndex(t, text.m_txtVs.size()) || !validIndex(t, text.m_txtVsNormalized.size())) {
+      fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", t, textNum, __LINE__,
+                  kSource);
+    }
+  }
+}
+
+void setItems(const std::vector<int>& textIndices, const std::vector<int>& sylIndices, const textClass& text,
+              mlfClass& result) {
+  result.m_textItem.clear();
+  for (int t : textIndices) {
+    printf("\ttextIndex=%d ===> %s\n", t, text.m_txtVs[t].c_str());
+    result.m_textItem.push_back(text.m_txtVs[t]);
+  }
+  if (text.m_sylVs.empty()) return;
+  result.m_sylItem.clear();
+  for (size_t i = 0; i < sylIndices.size(); ++i) {
+    int s = sylIndices[i];
+    if (!validIndex(s, text.m_sylVs.size())) continue;
+    printf("\tsylIndex[%d]=%d ===> %s\n", static_cast<int>(i), s, text.m_sylVs[s].c_str());
+    result.m_sylItem.push_back(text.m_sylVs[s]);
+  }
+}
+
+void setRomanisations(const recogParam& param, const std::string& path, int sylIndex, const dictClass& dict,
+                      const textClass& text, mlfClass& result) {
+  const auto& table = dict.m_pinyinTable;
+  if (param.pinyinType == "kdx") {
+    result.m_kdx = path;
+    result.m_mpa = textClass::pinyinPathConvert(path, 1, 2, table);
+    result.m_hanYu = textClass::pinyinPathConvert(path, 1, 3, table);
+  } else if (param.pinyinType == "hanyu") {
+    result.m_hanYu = path;
+    result.m_mpa = textClass::pinyinPathConvert(path, 3, 2, table);
+    result.m_kdx = textClass::pinyinPathConvert(path, 3, 1, table);
+  }
+  if (!text.m_toneVs.empty() && validIndex(sylIndex, text.m_toneVs.size())) result.m_tone = text.m_toneVs[sylIndex];
+}
+
+void writeRecogResult(const std::string& path, const mlfClass& result) {
+  std::string indices;
+  intVecJoin(result.m_textIndex, "#", indices);
+  FILE* file = fopenOrFail(path.c_str(), "w");
+  fprintf(file, "Text index=%s\n", indices.c_str());
+  fprintf(file, "Text=%s\n", strVec2str(result.m_text, "#").c_str());
+  fprintf(file, "Score=%f\n", result.m_timberScore);
+  fprintf(file, "KDX=%s\n", result.m_kdx.c_str());
+  fprintf(file, "MPA=%s\n", result.m_mpa.c_str());
+  fprintf(file, "HanYu=%s\n", result.m_hanYu.c_str());
+  fprintf(file, "Tone=%s\n", result.m_tone.c_str());
+  fprintf(file, "LogProb=%f\n", result.m_logProb);
+  fclose(file);
+  printf("\t===> Saved %s\n", path.c_str());
+}
+
+// Step-12 volumes: volume frame k + beginFrame goes with node frame k.
+void setVolumes(const int* samples, int sampleCount, int frameSize, int overlap, int beginFrame, mlfClass& result) {
+  Stopwatch clock;
+  const int frameCount = sampleNum2frameNum(sampleCount, frameSize, overlap);
+  std::vector<int> volumes(static_cast<size_t>(std::max(frameCount, 0)));
+  frame2volume(samples, sampleCount, frameSize, overlap, volumes.data(), 1);
+  clock.lap("Compute volume");
+  if (beginFrame >= frameCount) {
+    result.setNodeVolume(volumes.data(), 0);
+  } else {
+    result.setNodeVolume(volumes.data() + beginFrame, frameCount - beginFrame);
+  }
+}
+
+// Keyword mode scores the matched nodes only; an unset range means all of them.
+void keywordNodeRange(const textClass& text, int nodeCount, int* first, int* last) {
+  *first = 0;
+  *last = nodeCount - 1;
+  if (text.m_matchStart < 0 || text.m_matchLen < 0) return;
+  *first = std::min(text.m_matchStart, nodeCount - 1);
+  *last = std::min(text.m_matchStart + text.m_matchLen - 1, nodeCount - 1);
+}
+
+void writeXmlAndScore(const recogParam& param, const macroClass& models, const mlfClass& result) {
+  std::string path = param.outputDir + "/" + (param.outputXmlFile.empty() ? "output.xml" : param.outputXmlFile);
+  result.xmlWrite(models, path.c_str(), param.language.c_str());
+  printf("\t===> Saved %s\n", path.c_str());
+  path = param.outputDir + "/score.txt";
+  floatWrite(path.c_str(), result.m_overallScore);
+  printf("\t===> Saved %s\n", path.c_str());
+}
+
+}  // namespace
+
+int actualSylNum(const textClass& text, const std::string& language, int textIndex, int sylIndex,
+                 int identifiedSylNum) {
+  std::vector<std::string> fields;
+  if (language == "english") {
+    strSplit(text.m_txtVsNormalized[textIndex], ' ', fields, 0);
+    return static_cast<int>(fields.size());
+  }
+  if (language == "chinese") {
+    std::string normalized = text.m_txtVs[textIndex];
+    text.textNormalize(normalized, language);
+    return static_cast<int>(normalized.size() / 2);
+  }
+  if (language == "japanese" || language == "taiwanese") {
+    if (!validIndex(sylIndex, text.m_sylVs.size())) return identifiedSylNum;
+    const std::string& line = text.m_sylVs[sylIndex];
+    strSplit(std::string_view(line).substr(0, line.find('\t')), '-', fields, 0);
+    strVecRemoveEmpty(fields);
+    return nonSilCount(fields);
+  }
+  return 0;
+}
+
+std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples, int sampleCount, int sampleRate,
+                                           int bitsPerSample, int frameSize, int overlap, int beginFrame,
+                                           const float* features, int vecSize, int frameNum, int modelNum,
+                                           int arenaLen, int candidateNum, macroClass& models, dictClass& dict,
+                                           textClass& text, netClass& net, mlfClass& result) {
+  viterbiClass search(arenaLen, modelNum);
+  int listLen = 0;
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::search);
+    Stopwatch clock;
+    listLen = search.viterbiSearch(net, dict.m_pronDict, features, vecSize, frameNum, candidateNum, models,
+                                   static_cast<float>(param.probTh), param.useDescCandidateNum);
+    clock.lap("Viterbi search");
+  }
+  std::optional<recogPhaseTimer> scoring(std::in_place, &recogPhaseTimes::scoring);
+  if (listLen <= 0) fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
+  int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
+  const bool complete = best >= 0;
+  if (!complete) best = 0;
+  // The re-alignment overwrites the arena, and the final list with it.
+  const float reportedScore = search.m_candidate[best]->score;
+
+  std::vector<int> textIndices, sylIndices;
+  const std::string path = text.pinyin2text(best, search.m_candidate, dict, textIndices, sylIndices, param);
+  checkTextIndices(textIndices, text);
+  setItems(textIndices, sylIndices, text, result);
+  const int t0 = textIndices.front();
+  const int s0 = sylIndices.empty() ? -1 : sylIndices.front();
+
+  if (!param.inputLabFile.empty()) {
+    result.labFileRead(param.inputLabFile.c_str());
+  } else {
+    result.path2mlf(*search.m_candidate[best], net, dict.m_pronDict, models);
+  }
+  std::vector<std::string> pathItems;
+  strSplit(path, '-', pathItems, 0);
+  result.m_identifiedSylNum = nonSilCount(pathItems);
+  result.m_actualSylNum = actualSylNum(text, param.language, t0, s0, result.m_identifiedSylNum);
+
+  if (!param.outputDir.empty() && !param.sylFile.empty() && param.function == "assess") {
+    fatalError("Error: the confusing-path check is not built yet (recogCore)");
+  }
+
+  result.setNodeText(text.m_txtVsNormalized[t0], param);
+  result.m_path = path;
+  result.m_timberScore = -100000;
+  result.m_logProb = reportedScore;
+  result.m_textIndex = textIndices;
+  for (int t : textIndices) result.m_text.push_back(text.m_txtVs[t]);
+  if (param.language == "chinese") setRomanisations(param, path, s0, dict, text, result);
+  result.setPitchedFlag(dict, param);
+  setVolumes(samples, sampleCount, frameSize, overlap, beginFrame, result);
+
+  printf("\tFind the phone ranking...\n");
+  result.findPhoneRanking(features, vecSize, frameNum, models, search, param);
+  printf("\tCompute possible score discount factors...\n");
+  const int nodeCount = static_cast<int>(result.m_node.size());
+  if (param.comparisonMode != 3) {
+    result.computeDiscountFactors(0, nodeCount - 1, complete);
+    result.computeScore(0, nodeCount - 1, param, models);
+  } else {
+    result.m_actualSylNum = -1;
+    int first = 0, last = 0;
+    keywordNodeRange(text, nodeCount, &first, &last);
+    result.computeDiscountFactors(first, last, true);
+    result.computeScore(first, last, param, models);
+  }
+  result.shiftFrames(beginFrame);
+  scoring.reset();
+
+  if (param.getPitch != 0) {
+    recogPhaseTimer phase(&recogPhaseTimes::pitch);
+    Stopwatch clock;
+    ptParam pt;
+    ptParamSet(pt, sampleRate, bitsPerSample, 1, param.ptParamFile.c_str());
+    pt.volThresholding = 0;
+    pt.clarityThresholding = 0;
+    computeVolumePitch(samples, sampleCount, pt, result);
+    clock.lap("Volume and pitch computation (based on the whole utterance)");
+  }
+
+  if (!param.outputDir.empty()) {
+    recogPhaseTimer phase(&recogPhaseTimes::scoring);
+    writeXmlAndScore(param, models, result);
+    writeRecogResult(param.outputDir + "/recogResult.txt", result);
+  }
+  return textIndices;
+}

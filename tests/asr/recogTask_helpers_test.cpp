@@ -1,0 +1,198 @@
+// The pure helpers of the recognition task and the whole-utterance volume and pitch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "fatalMessage.h"
+#include "frameGeometry.h"
+#include "recogTask.h"
+#include "signalGenerators.h"
+
+using namespace testsupport;
+
+TEST(RecogTaskHelpers, CandidateNumbersFromTheLargestSuccessorCount) {
+  struct Case {
+    int successors, maxCandidates, mode, candidates, arena;
+  } cases[] = {
+      {3, 5000, 1, 100, 500},  {4, 5000, 1, 100, 500},   {5, 5000, 1, 20, 100},   {5, 10, 1, 10, 50},
+      {30, 300, 3, 300, 30000}, {0, 5000, 3, 100, 10000}, {0, 5000, 1, 100, 500}, {7, 0, 1, 0, 0},
+      {7, -5, 1, 0, 0},          {7, -5, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("m=" + std::to_string(c.successors) + " max=" + std::to_string(c.maxCandidates) +
+                 " mode=" + std::to_string(c.mode));
+    int candidates = -1, arena = -1;
+    candidateNumbers(c.successors, c.maxCandidates, c.mode, &candidates, &arena);
+    EXPECT_EQ(candidates, c.candidates);
+    EXPECT_EQ(arena, c.arena);
+  }
+}
+
+TEST(RecogTaskHelpers, AnArenaBeyondIntIsRefused) {
+  int candidates = 0, arena = 0;
+  std::string message = withLineNumbersMasked(
+      fatalMessage([&] { candidateNumbers(1 << 27, INT32_MAX, 3, &candidates, &arena); }));
+  EXPECT_EQ(message,
+            "Error: candidate number 2147483647 needs an arena of 214748364700 slots, more than 2147483647 (line # in "
+            "lib\\recogTask)");
+  // Outside keyword mode 4 * m and 5 * c are formed in 64 bits as well.
+  message =
+      withLineNumbersMasked(fatalMessage([&] { candidateNumbers(INT32_MAX, INT32_MAX, 1, &candidates, &arena); }));
+  EXPECT_EQ(message,
+            "Error: candidate number 2147483647 needs an arena of 10737418235 slots, more than 2147483647 (line # in "
+            "lib\\recogTask)");
+  candidateNumbers(INT32_MAX, INT32_MAX / 5, 1, &candidates, &arena);
+  EXPECT_EQ(candidates, INT32_MAX / 5);
+  EXPECT_EQ(arena, INT32_MAX / 5 * 5);
+}
+
+TEST(RecogTaskHelpers, FeatureSpanOnTheFrameGrid) {
+  struct Case {
+    const char* name;
+    int beginSample, endSample, sampleCount;
+    featureSpan expected;
+  } cases[] = {
+      {"no end points", 0, 15999, 16000, {0, 100, 0, 15999}},
+      {"end-point frames 10-49", frameIndex2sampleIndex(10, 256, 0), frameIndex2sampleIndex(49, 256, 0), 40000,
+       {17, 79, 2720, 12959}},
+      {"last frame near the end", 1000, 15950, 16000, {6, 100, 960, 15999}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    featureSpan span = featureSpanOf(c.beginSample, c.endSample, c.sampleCount, 320, 160);
+    EXPECT_EQ(span.beginFrame, c.expected.beginFrame);
+    EXPECT_EQ(span.endFrame, c.expected.endFrame);
+    EXPECT_EQ(span.firstSample, c.expected.firstSample);
+    EXPECT_EQ(span.lastSample, c.expected.lastSample);
+  }
+  EXPECT_EQ(frameIndex2sampleIndex(10, 256, 0), 2687);
+  EXPECT_EQ(frameIndex2sampleIndex(49, 256, 0), 12671);
+}
+
+TEST(RecogTaskHelpers, ActualSyllableCountByLanguage) {
+  textClass text;
+  // 0xa7 0x41 0xa6 0x6e 0xb6 0xdc: three Big5 characters.
+  text.m_txtVs = {"A  B", "\xa7\x41\xa6\x6e\xb6\xdc", "x"};
+  text.m_txtVsNormalized = {"a  b", "\xa7\x41\xa6\x6e\xb6\xdc", "x"};
+  text.m_sylVs = {"sil-ka--o-sil\t2"};
+  struct Case {
+    const char* language;
+    int textIndex, sylIndex, identified, expected;
+  } cases[] = {
+      {"english", 0, 0, 9, 3},   {"chinese", 1, 0, 9, 3},   {"japanese", 2, 0, 9, 2},
+      {"taiwanese", 2, 0, 9, 2}, {"japanese", 2, -1, 4, 4}, {"french", 0, 0, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.sylIndex));
+    EXPECT_EQ(actualSylNum(text, c.language, c.textIndex, c.sylIndex, c.identified), c.expected);
+  }
+}
+
+TEST(RecogTaskHelpers, JoinAndNonSilCount) {
+  struct Case {
+    std::vector<std::string> list;
+    std::string joined;
+    int nonSil;
+  } cases[] = {
+      {{}, "", 0}, {{"a"}, "a", 1}, {{"a", "b"}, "a#b", 2}, {{"sil", "SIL", "", "sp"}, "sil#SIL##sp", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(strVec2str(c.list, "#"), c.joined);
+    EXPECT_EQ(nonSilCount(c.list), c.nonSil);
+  }
+}
+
+TEST(RecogTaskHelpers, PitchWorkingCopyIsCentredAndPeakNormalised) {
+  struct Case {
+    std::vector<int> samples, expected;
+    bool peakIsZero;
+  } cases[] = {
+      {{1000, -500, -500}, {32768, -16384, -16384}, false},
+      {{3, -3, 1, -1}, {32768, -32768, 10923, -10923}, false},
+      {{1003, -500, -500}, {32768, -16384, -16384}, false},
+      {{0, 0, 0}, {0, 0, 0}, true},
+      {{7, 7}, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    bool peakIsZero = !c.peakIsZero;
+    EXPECT_EQ(pitchWorkingCopy(c.samples.data(), static_cast<int>(c.samples.size()), 16, &peakIsZero), c.expected);
+    EXPECT_EQ(peakIsZero, c.peakIsZero);
+  }
+}
+
+namespace {
+
+mlfClass twoNodes(int firstEnd, int secondEnd) {
+  mlfClass result;
+  result.m_node.resize(2);
+  result.m_node[0].begin = 0;
+  result.m_node[0].end = firstEnd;
+  result.m_node[1].begin = firstEnd + 1;
+  result.m_node[1].end = secondEnd;
+  for (mlfNode& node : result.m_node) {
+    node.phone.resize(1);
+    node.phone[0].begin = node.begin;
+    node.phone[0].end = node.end;
+  }
+  return result;
+}
+
+ptParam pitchParam() {
+  ptParam pt;
+  ptParamSet(pt, 16000, 16, 1, "");
+  pt.volThresholding = 0;
+  pt.clarityThresholding = 0;
+  return pt;
+}
+
+}  // namespace
+
+TEST(RecogTaskVolumePitch, EveryNodeAndPhoneGetsOneValuePerFrameAndFramesPastTheEndRepeatTheLast) {
+  // 90 pitch frames of 640 samples with a hop of 160.
+  const int sampleCount = 160 * 89 + 640;
+  std::vector<int> samples = tone(220, 16000, sampleCount, 8000);
+  mlfClass result = twoNodes(49, 99);
+  ptParam pt = pitchParam();
+  recogTaskClass().computeVolumePitch(samples.data(), sampleCount, pt, result);
+  for (const mlfNode& node : result.m_node) {
+    const size_t frames = static_cast<size_t>(node.end - node.begin + 1);
+    EXPECT_EQ(node.volume.size(), frames);
+    EXPECT_EQ(node.pitch.size(), frames);
+    EXPECT_EQ(node.phone[0].volume, node.volume);
+    EXPECT_EQ(node.phone[0].pitch, node.pitch);
+  }
+  const mlfNode& second = result.m_node[1];
+  for (int f = 90; f <= 99; ++f) {
+    EXPECT_EQ(second.volume[f - 50], second.volume[89 - 50]);
+    EXPECT_EQ(second.pitch[f - 50], second.pitch[89 - 50]);
+  }
+  EXPECT_NEAR(second.pitch[20], 57.0f, 0.5f);
+  // The second pass searched one octave each way of the first pass's median.
+  EXPECT_NEAR(pt.minPitch, 45.0f, 0.5f);
+  EXPECT_NEAR(pt.maxPitch, 69.0f, 0.5f);
+}
+
+TEST(RecogTaskVolumePitch, ShortAndFlatRecordingsGiveZeroPitch) {
+  struct Case {
+    const char* name;
+    std::vector<int> samples;
+  } cases[] = {{"600 samples", tone(220, 16000, 600, 8000)}, {"zeros", std::vector<int>(16000, 0)},
+               {"constant", std::vector<int>(16000, 123)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mlfClass result = twoNodes(9, 19);
+    ptParam pt = pitchParam();
+    const float minPitch = pt.minPitch, maxPitch = pt.maxPitch;
+    recogTaskClass().computeVolumePitch(c.samples.data(), static_cast<int>(c.samples.size()), pt, result);
+    for (const mlfNode& node : result.m_node) {
+      EXPECT_EQ(node.volume.size(), static_cast<size_t>(node.end - node.begin + 1));
+      EXPECT_EQ(node.pitch, std::vector<float>(node.pitch.size(), 0.0f));
+      EXPECT_EQ(node.phone[0].pitch.size(), node.pitch.size());
+      for (float v : node.volume) EXPECT_FALSE(std::isnan(v));
+    }
+    // No voiced frame: the range was not narrowed.
+    EXPECT_EQ(pt.minPitch, minPitch);
+    EXPECT_EQ(pt.maxPitch, maxPitch);
+  }
+}
