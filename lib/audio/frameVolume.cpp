@@ -1,6 +1,8 @@
 #include "frameVolume.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,14 +14,50 @@
 
 namespace {
 
+// The k-th smallest of values[0 .. n-1] (n > k >= 0), by radix selection: each round keeps the
+// 256th part of the value range that holds it, so 16-bit values take two rounds and any int at
+// most four. Unlike a comparison select it does not branch on the data, which is what makes a
+// select over noise slow. values is scratch.
+int selectKth(int* values, int n, int k) {
+  for (;;) {
+    int lo = values[0], hi = values[0];
+    for (int i = 1; i < n; ++i) {
+      lo = std::min(lo, values[i]);
+      hi = std::max(hi, values[i]);
+    }
+    uint32_t range = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+    if (range == 0) return lo;
+    int shift = std::max(static_cast<int>(std::bit_width(range)) - 8, 0);
+    auto binOf = [&](int v) { return (static_cast<uint32_t>(v) - static_cast<uint32_t>(lo)) >> shift; };
+    uint32_t counts[256] = {};
+    for (int i = 0; i < n; ++i) ++counts[binOf(values[i])];
+    uint32_t bin = 0;
+    while (static_cast<uint32_t>(k) >= counts[bin]) k -= static_cast<int>(counts[bin++]);
+    // Keeps that bin's values in front; a write never passes the read position.
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+      int v = values[i];
+      values[kept] = v;
+      kept += binOf(v) == bin;
+    }
+    n = kept;
+  }
+}
+
 // Integer median of a frame, selected on a scratch copy so that the frame is left alone.
 int64_t frameMedian(const int* frame, int frameSize, std::vector<int>& scratch) {
   scratch.assign(frame, frame + frameSize);
   int k = (frameSize - 1) / 2;
-  std::nth_element(scratch.begin(), scratch.begin() + k, scratch.end());
-  int64_t low = scratch[k];
+  int low = selectKth(scratch.data(), frameSize, k);
   if (frameSize % 2 != 0) return low;
-  int64_t high = *std::min_element(scratch.begin() + k + 1, scratch.end());
+  // The next order statistic: low again when more than k + 1 values are at most low, else the
+  // least value above it.
+  int atMostLow = 0, aboveLow = INT_MAX;
+  for (int i = 0; i < frameSize; ++i) {
+    atMostLow += frame[i] <= low;
+    if (frame[i] > low) aboveLow = std::min(aboveLow, frame[i]);
+  }
+  int64_t high = atMostLow > k + 1 ? low : aboveLow;
   return (low + high) / 2;
 }
 
