@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 
 #include "fatalError.h"
 #include "largeBuffer.h"
@@ -24,9 +26,10 @@ constexpr int kMinSampleCount = 480;
               kRate, kMinSampleCount);
 }
 
-// One value per sample instant; an incomplete last instant is dropped.
-void averageChannels(std::vector<int>& samples, int channels) {
-  printf("nchannels=%d ===> Average to have nchannels=1\n", channels);
+// One value per sample instant; an incomplete last instant is dropped. Stereo gets its own
+// instance, whose constant divisor spares a division per instant.
+template <typename ChannelCount>
+void averageInstants(std::vector<int>& samples, ChannelCount channels) {
   size_t instants = samples.size() / channels;
   for (size_t i = 0; i < instants; ++i) {
     int64_t sum = 0;
@@ -36,13 +39,20 @@ void averageChannels(std::vector<int>& samples, int channels) {
   samples.resize(instants);
 }
 
+void averageChannels(std::vector<int>& samples, int channels) {
+  printf("nchannels=%d ===> Average to have nchannels=1\n", channels);
+  if (channels == 2) averageInstants(samples, std::integral_constant<int, 2>{});
+  else averageInstants(samples, channels);
+}
+
 // Unsigned 8-bit values around 128 to signed 16-bit ones around 0.
 void amplify8bit(std::vector<int>& samples) {
   printf("nbits=%d ===> Amplify to have nbits=%d\n", 8, kBits);
   for (int& v : samples) v = (v - 128) * 256;
 }
 
-std::vector<int> resample(const std::vector<int>& samples, int sampleRate, const recogParam& param) {
+// Downsampling runs in place; upsampling needs one new array.
+void resample(std::vector<int>& samples, int sampleRate, const recogParam& param) {
   printf("fs=%d ===> Resample to have fs=%d\n", sampleRate, kRate);
   int count = static_cast<int>(samples.size());
   double newCount = std::floor((count - 1) * static_cast<double>(kRate) / sampleRate) + 1;
@@ -50,9 +60,14 @@ std::vector<int> resample(const std::vector<int>& samples, int sampleRate, const
     fatalErrorf("Recording %s too long: %.0f samples at %d Hz, at most %d allowed", param.wavFile.c_str(), newCount,
                 kRate, INT_MAX);
   }
+  if (sampleRate > kRate) {
+    linearResample(samples.data(), count, sampleRate, kRate, samples.data(), static_cast<int>(newCount));
+    samples.resize(static_cast<size_t>(newCount));
+    return;
+  }
   std::vector<int> out = largeVector<int>(static_cast<size_t>(newCount));
   linearResample(samples.data(), count, sampleRate, kRate, out.data(), static_cast<int>(out.size()));
-  return out;
+  samples = std::move(out);
 }
 
 std::string volumeCheckMessage(int code) {
@@ -99,7 +114,7 @@ void recogTaskClass::wavePreprocess(std::vector<int>& samples, int& sampleRate, 
     bitsPerSample = kBits;
   }
   if (sampleRate != kRate) {
-    samples = resample(samples, sampleRate, param);
+    resample(samples, sampleRate, param);
     sampleRate = kRate;
   }
   int count = static_cast<int>(samples.size());

@@ -41,6 +41,15 @@ int16_t muLawToLinear(unsigned char code) {
   return static_cast<int16_t>((c & 0x80) ? -magnitude : magnitude);
 }
 
+// count sample values of 8 or 16 bits from the bytes as a WAVE file stores them.
+void pcmToInt(const unsigned char* bytes, int count, int bits, int* dst) {
+  if (bits == 8) {
+    for (int i = 0; i < count; ++i) dst[i] = bytes[i];
+  } else {
+    for (int i = 0; i < count; ++i) dst[i] = static_cast<int16_t>(readLe16(bytes + 2 * i));
+  }
+}
+
 }  // namespace
 
 audioFile::audioFile(uint16_t channels, int sampleRate, int bitsPerSample) {
@@ -191,8 +200,8 @@ bool audioFile::failWith(HMMIO file, uint32_t code) {
   return false;
 }
 
-bool audioFile::readWavFile(const char* fileName) {
-  HMMIO file = mmioOpenA(fileName, nullptr, MMIO_READ | MMIO_ALLOCBUF);
+bool audioFile::openWavData(const char* fileName, HMMIO& file, int& dataBytes) {
+  file = mmioOpenA(fileName, nullptr, MMIO_READ | MMIO_ALLOCBUF);
   if (file == nullptr) return failWith(nullptr, kOpenError);
 
   MMCKINFO riff;
@@ -217,13 +226,20 @@ bool audioFile::readWavFile(const char* fileName) {
       mmioSeek(file, chunk.dwDataOffset, SEEK_SET) != chunk.dwDataOffset) {
     return failWith(file, kDataReadError);
   }
-  int size = static_cast<int>(chunk.cksize);
+  dataBytes = static_cast<int>(chunk.cksize);
+  return true;
+}
+
+bool audioFile::readWavFile(const char* fileName) {
+  HMMIO file = nullptr;
+  int size = 0;
+  if (!openWavData(fileName, file, size)) return false;
   if (!allocateData(size)) return failWith(file, kDataReadError);
   if (mmioRead(file, m_data, size) != size) return failWith(file, kDataReadError);
   mmioClose(file, 0);
 
   if (m_format.wFormatTag == WAVE_FORMAT_MULAW) {
-    if (!muLawExpansionFits()) {
+    if (!muLawExpansionFits(m_dataBytes)) {
       setErrorText(kDataReadError, 0);
       return false;
     }
@@ -232,15 +248,60 @@ bool audioFile::readWavFile(const char* fileName) {
   return true;
 }
 
-bool audioFile::muLawExpansionFits() const {
+bool audioFile::readWavSamples(const char* fileName, std::vector<int>& samples) {
+  samples.clear();
+  HMMIO file = nullptr;
+  int size = 0;
+  if (!openWavData(fileName, file, size)) return false;
+  freeData();
+  bool muLaw = m_format.wFormatTag == WAVE_FORMAT_MULAW;
+  if (muLaw && !muLawExpansionFits(size)) return failWith(file, kDataReadError);
+  // Bytes per sample value; 0 for the widths that give none.
+  int width = muLaw ? 1 : m_format.wBitsPerSample == 8 ? 1 : m_format.wBitsPerSample == 16 ? 2 : 0;
+  if (width > 0) {
+    samples.reserve(static_cast<size_t>(size / width));
+    adviseLargeBuffer(samples.data(), samples.capacity() * sizeof(int));
+  }
+  // Blocks small enough to stay in cache: the file's bytes are never held whole.
+  constexpr int kBlockBytes = 1 << 16;
+  std::vector<unsigned char> block(static_cast<size_t>(std::min(size, kBlockBytes)));
+  for (int left = size; left > 0;) {
+    int n = std::min(left, kBlockBytes);
+    if (mmioRead(file, reinterpret_cast<char*>(block.data()), n) != n) {
+      samples.clear();
+      return failWith(file, kDataReadError);
+    }
+    left -= n;
+    if (width == 0) continue;
+    size_t first = samples.size();
+    samples.resize(first + static_cast<size_t>(n / width));
+    int* out = samples.data() + first;
+    if (muLaw) {
+      for (int i = 0; i < n; ++i) out[i] = muLawToLinear(block[static_cast<size_t>(i)]);
+    } else {
+      pcmToInt(block.data(), n / width, m_format.wBitsPerSample, out);
+    }
+  }
+  mmioClose(file, 0);
+  if (muLaw) setMuLawExpandedFormat();
+  return true;
+}
+
+bool audioFile::muLawExpansionFits(int64_t codes) const {
   int64_t blockAlign = int64_t{m_format.nChannels} * 2;
-  return m_dataBytes <= INT_MAX / 2 && blockAlign <= UINT16_MAX &&
-         blockAlign * m_format.nSamplesPerSec <= UINT32_MAX;
+  return codes <= INT_MAX / 2 && blockAlign <= UINT16_MAX && blockAlign * m_format.nSamplesPerSec <= UINT32_MAX;
+}
+
+void audioFile::setMuLawExpandedFormat() {
+  m_format.wFormatTag = WAVE_FORMAT_PCM;
+  m_format.wBitsPerSample = 16;
+  m_format.nBlockAlign = static_cast<uint16_t>(m_format.nChannels * 2);
+  m_format.nAvgBytesPerSec = static_cast<uint32_t>(m_format.nBlockAlign) * m_format.nSamplesPerSec;
 }
 
 void audioFile::muLaw2pcm() {
   int codes = m_dataBytes;
-  if (!muLawExpansionFits()) {
+  if (!muLawExpansionFits(codes)) {
     setErrorText(kDataReadError, 0);
     return;
   }
@@ -257,24 +318,15 @@ void audioFile::muLaw2pcm() {
     putLe16(out + 2 * i, static_cast<uint16_t>(muLawToLinear(static_cast<unsigned char>(muLaw[i]))));
   }
   delete[] muLaw;
-  m_format.wFormatTag = WAVE_FORMAT_PCM;
-  m_format.wBitsPerSample = 16;
-  m_format.nBlockAlign = static_cast<uint16_t>(m_format.nChannels * 2);
-  m_format.nAvgBytesPerSec = static_cast<uint32_t>(m_format.nBlockAlign) * m_format.nSamplesPerSec;
+  setMuLawExpandedFormat();
 }
 
 int audioFile::getData(int* dst, int n) {
   int bytesPerSample = m_format.wBitsPerSample / 8;
   if (bytesPerSample == 0 || n <= 0) return 0;
+  if (m_format.wBitsPerSample != 8 && m_format.wBitsPerSample != 16) return 0;
   int count = std::min(m_dataBytes / bytesPerSample, n);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(m_data);
-  if (m_format.wBitsPerSample == 8) {
-    for (int i = 0; i < count; ++i) dst[i] = bytes[i];
-  } else if (m_format.wBitsPerSample == 16) {
-    for (int i = 0; i < count; ++i) dst[i] = static_cast<int16_t>(readLe16(bytes + 2 * i));
-  } else {
-    return 0;
-  }
+  pcmToInt(reinterpret_cast<const unsigned char*>(m_data), count, m_format.wBitsPerSample, dst);
   return count;
 }
 

@@ -6,6 +6,7 @@
 // The members marked "extraction tool" are built into tagAudioDump only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "waveDevice.h"
 #include "waveFormat.h"
@@ -27,6 +28,11 @@ class audioFile {
   bool closeWaveOut();
 
   bool readWavFile(const char* fileName);
+  // readWavFile and getData in one pass, block by block, so that the file's bytes are never
+  // held whole: the samples of an 8-bit, 16-bit or mu-law file as getData would hand them out
+  // (none for other widths, whose data are still read). The format is the file's (16 bits for
+  // mu-law) and the object keeps no data. False, with the error text, where readWavFile fails.
+  bool readWavSamples(const char* fileName, std::vector<int>& samples);
   void muLaw2pcm();
   int getData(int* dst, int n);
   int getDataBytes() const { return m_dataBytes; }
@@ -78,8 +84,13 @@ class audioFile {
   void freeData();
   // Replaces the data by n zero bytes (none for n <= 0); false when memory runs out.
   bool allocateData(int n);
-  // The doubled data size and the 16-bit format fields stay in range.
-  bool muLawExpansionFits() const;
+  // Opens a WAVE file, reads its format and finds its data chunk, of which it checks the size:
+  // the file is left open at the first data byte, their count in dataBytes. False, with the
+  // error text and the file closed, when any of that fails.
+  bool openWavData(const char* fileName, HMMIO& file, int& dataBytes);
+  // The doubled size of so many codes and the 16-bit format fields stay in range.
+  bool muLawExpansionFits(int64_t codes) const;
+  void setMuLawExpandedFormat();
   // Closes the file and records the code; always false.
   bool failWith(HMMIO file, uint32_t code);
 

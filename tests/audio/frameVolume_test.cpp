@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -97,6 +101,51 @@ TEST(FrameVolume, UnknownMethodIsFatalBeforeAnyFrame) {
   EXPECT_EQ(fatalMessage([&] { frame2volume(wave.data(), 640, 320, 160, fv, 0); }),
             "Unknown volume method=0 (line 445 of file lib\\audio)");
   EXPECT_EQ(iv[0], -1);
+}
+
+// Method 1 against a median taken from a fully sorted copy of each frame, for value spreads
+// from constant to the whole int range (where the selection needs more rounds). The float form
+// keeps wide sums exact enough to tell medians apart.
+TEST(FrameVolume, MedianMatchesSortedFrames) {
+  NoiseSource noise(5);
+  auto bits32 = [&] { return static_cast<int>(static_cast<uint32_t>(noise.next())); };
+  const struct {
+    const char* name;
+    std::function<int()> value;
+  } spreads[] = {
+      {"whole int range", bits32},
+      {"16-bit", [&] { return static_cast<int>(noise.next() % 65536) - 32768; }},
+      {"five values far from zero", [&] { return 1 << 30 | static_cast<int>(noise.next() % 5); }},
+      {"extremes", [&] { return noise.next() % 2 ? INT_MAX : INT_MIN; }},
+      {"constant", [] { return -9; }},
+  };
+  for (const auto& spread : spreads) {
+    for (int frameSize : {1, 2, 3, 4, 5, 255, 256, 320}) {
+      SCOPED_TRACE(testing::Message() << spread.name << ", frame size " << frameSize);
+      std::vector<int> wave(static_cast<size_t>(frameSize) * 20);
+      for (int& v : wave) v = spread.value();
+      std::vector<int> iv(20);
+      std::vector<float> fv(20);
+      frame2volume(wave.data(), static_cast<int>(wave.size()), frameSize, 0, iv.data(), 1);
+      frame2volume(wave.data(), static_cast<int>(wave.size()), frameSize, 0, fv.data(), 1);
+      for (int f = 0; f < 20; ++f) {
+        const int* frame = wave.data() + f * frameSize;
+        std::vector<int> sorted(frame, frame + frameSize);
+        std::sort(sorted.begin(), sorted.end());
+        int k = (frameSize - 1) / 2;
+        int64_t median = frameSize % 2 ? sorted[k] : (int64_t{sorted[k]} + sorted[k + 1]) / 2;
+        uint64_t sum = 0;
+        float floatSum = 0;
+        for (int i = 0; i < frameSize; ++i) {
+          uint64_t term = static_cast<uint64_t>(std::llabs(frame[i] - median));
+          sum += term;
+          floatSum += static_cast<double>(term);
+        }
+        EXPECT_EQ(iv[f], sum > INT_MAX ? INT_MAX : static_cast<int>(sum)) << "frame " << f;
+        EXPECT_EQ(fv[f], floatSum) << "frame " << f;
+      }
+    }
+  }
 }
 
 // Random frames of several geometries against the numpy model, in both output forms.

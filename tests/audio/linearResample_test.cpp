@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "sampleFiles.h"
@@ -43,6 +44,20 @@ TEST(LinearResample, EmptySourceOrDestinationWritesNothing) {
   linearResample(nullptr, 0, 8000, 16000, nullptr, 0);
   EXPECT_EQ(dst[0], -1);
   EXPECT_EQ(dst[1], -1);
+}
+
+// Downsampling may write over its own source.
+TEST(LinearResample, InPlaceDownsamplingEqualsACopy) {
+  const int rates[][2] = {{44100, 16000}, {48000, 16000}, {22050, 16000}, {16000, 16000}, {16001, 16000}, {3, 1}};
+  for (const auto& r : rates) {
+    std::vector<int> src = gaussianNoise(5000, 8000, static_cast<uint64_t>(r[0]));
+    int dstLen = static_cast<int>(static_cast<int64_t>(src.size() - 1) * r[1] / r[0] + 1);
+    std::vector<int> copy(dstLen);
+    linearResample(src.data(), 5000, r[0], r[1], copy.data(), dstLen);
+    linearResample(src.data(), 5000, r[0], r[1], src.data(), dstLen);
+    src.resize(dstLen);
+    EXPECT_EQ(src, copy) << r[0] << " -> " << r[1];
+  }
 }
 
 // Tone plus noise from the usual rates to 16 kHz against the numpy model; the 10 s at

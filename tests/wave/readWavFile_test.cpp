@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "audioFile.h"
 #include "riffBuilder.h"
 #include "testSupport.h"
@@ -53,6 +56,10 @@ TEST(ReadWavFile, CasesAndTheirErrorTexts) {
     if (ok) {
       EXPECT_EQ(wave.getSampleRate(), c.dataBytes == 6 ? 8000 : 16000) << c.name;
     }
+    audioFile onePass(1, 8000, 8);
+    std::vector<int> samples;
+    EXPECT_EQ(onePass.readWavSamples(path.c_str(), samples), ok) << c.name;
+    EXPECT_EQ(onePass.getErrorText(), c.text) << c.name;
   }
   audioFile wave(1, 8000, 8);
   EXPECT_FALSE(wave.readWavFile(dir.path().c_str()));
@@ -106,4 +113,39 @@ TEST(ReadWavFile, ErrorTextsBySource) {
   EXPECT_EQ(wave.getErrorText(), text);
   wave.clearErrorText();
   EXPECT_EQ(wave.getErrorText(), "");
+}
+
+// The one-pass reader hands out what readWavFile and getData do, across several read blocks,
+// with an odd last byte, for every width, and with the same format afterwards.
+TEST(ReadWavFile, SamplesInOnePassEqualReadAndGetData) {
+  ScratchDir dir;
+  std::string bytes(200001, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"u8", waveFile(1, 1, 8000, 8, bytes)},
+      {"s16 stereo", waveFile(1, 2, 44100, 16, bytes)},
+      {"s16 one block", waveFile(1, 1, 16000, 16, bytes.substr(0, 65536))},
+      {"mu-law", riffForm(riffChunk("fmt ", fmtBody(7, 2, 8000, 8)) + riffChunk("data", bytes))},
+      {"24-bit", waveFile(1, 1, 8000, 24, bytes)},
+      {"adpcm", waveFile(2, 1, 8000, 4, bytes)},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.file(c.name);
+    writeFile(path, c.file);
+    audioFile whole(1, 8000, 8);
+    ASSERT_TRUE(whole.readWavFile(path.c_str())) << c.name;
+    std::vector<int> expected(static_cast<size_t>(whole.getDataBytes()));
+    expected.resize(static_cast<size_t>(whole.getData(expected.data(), whole.getDataBytes())));
+    audioFile onePass(1, 8000, 8);
+    std::vector<int> samples = {1, 2, 3};
+    ASSERT_TRUE(onePass.readWavSamples(path.c_str(), samples)) << c.name;
+    EXPECT_EQ(samples, expected) << c.name;
+    EXPECT_EQ(onePass.getBitsPerSample(), whole.getBitsPerSample()) << c.name;
+    EXPECT_EQ(onePass.getSampleRate(), whole.getSampleRate()) << c.name;
+    EXPECT_EQ(onePass.getChannels(), whole.getChannels()) << c.name;
+    EXPECT_EQ(onePass.getDataBytes(), 0) << c.name;
+  }
 }
