@@ -84,6 +84,8 @@ void dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const
   bool english = isEnglish(language);
   if (!english && strcmp(language, "chinese") != 0) return;
   size_t fieldsWanted = english ? 2 : 5;
+  // One entry per line at most, so the entries are never moved by growth.
+  out.reserve(out.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   forEachLine(bytes, [&](std::string_view line) {
     if (line.empty() || line[0] == '%') return;
     size_t fieldNum = fieldCount(line, '\t');

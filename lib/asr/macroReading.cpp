@@ -7,6 +7,7 @@
 #include <new>
 
 #include "fatalError.h"
+#include "largeBuffer.h"
 
 const char* const MACRO_SOURCE = "lib\\macro";
 
@@ -16,6 +17,8 @@ hmmModelArray allocateModels(size_t count) {
   if (count == 0) return nullptr;
   void* block = std::calloc(count, sizeof(hmmModel));
   if (block == nullptr) throw std::bad_alloc();
+  // A large set touches every page of its fixed-size records while it is read.
+  adviseLargeBuffer(block, count * sizeof(hmmModel));
   return hmmModelArray(static_cast<hmmModel*>(block));
 }
 
