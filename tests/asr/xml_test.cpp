@@ -218,6 +218,21 @@ mlfClass goldenResult() {
   return result;
 }
 
+// The golden documents write each byte of 0x80 or above as \xHH, so the tree stays ASCII.
+std::string goldenDocument(const std::string& language) {
+  const std::string escaped = readFile(projectRoot() + "/tests/asr/golden/result_" + language + ".xml");
+  std::string bytes;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped.compare(i, 2, "\\x") == 0 && i + 4 <= escaped.size()) {
+      bytes += static_cast<char>(std::stoi(escaped.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      bytes += escaped[i];
+    }
+  }
+  return bytes;
+}
+
 TEST(xmlGolden, DocumentsMatchByteForByte) {
   macroClass models;
   scalarModelSet(models, {"a+i", "i+sil", "n+i", "sil", "sp", "x&<+i"}, std::vector<float>(6, 0));
@@ -226,7 +241,7 @@ TEST(xmlGolden, DocumentsMatchByteForByte) {
   for (const char* language : {"english", "chinese", "taiwanese"}) {
     const std::string path = dir.file(std::string(language) + ".xml");
     result.xmlWrite(models, path.c_str(), language);
-    EXPECT_EQ(readFile(path), readFile(projectRoot() + "/tests/asr/golden/result_" + language + ".xml")) << language;
+    EXPECT_EQ(readFile(path), goldenDocument(language)) << language;
   }
 }
 
