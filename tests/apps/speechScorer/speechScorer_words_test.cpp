@@ -1,0 +1,161 @@
+// speechScorer as a process on the example set examples/words: full runs and the fatal ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "testSupport.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kScorer = SPEECH_SCORER_PROGRAM;
+const char kTextLabel[] = "\xa4\xe5\xa6\x72=";
+
+struct ScorerProcess {
+  ProcessResult result;
+  int logs = 0;
+};
+
+// Runs in the project's root, where the parameter files of the set name their files.
+ScorerProcess scorer(const std::vector<std::string>& args) {
+  ScratchDir temp;
+  EnvGuard env;
+  env.redirectTemp(temp.path());
+  std::vector<std::string> argv = {kScorer};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ScorerProcess r;
+  r.result = runProcess(argv, projectRoot());
+  r.logs = static_cast<int>(listDir(temp.path()).size());
+  return r;
+}
+
+std::string reportValue(const std::string& out, const std::string& label) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(label, 0) == 0) return line.substr(label.size());
+  }
+  return "";
+}
+
+std::string lastLine(const std::string& out) {
+  std::string text = out.substr(0, out.size() - (out.empty() ? 0 : 1));
+  return text.substr(text.rfind('\n') + 1);
+}
+
+// Masks the digits after "(line " and "at line ", which move with the code.
+std::string linesMasked(std::string text) {
+  for (const std::string mark : {"(line ", "at line "}) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+      size_t end = at + mark.size();
+      while (end < text.size() && isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > at + mark.size()) text.replace(at + mark.size(), end - at - mark.size(), "#");
+    }
+  }
+  return text;
+}
+
+std::string words(const std::string& name) { return projectRoot() + "/examples/words/" + name; }
+
+}  // namespace
+
+TEST(SpeechScorerWords, EveryExampleRecordingIsRecognised) {
+  for (const char* name : {"three_one_four", "two_seven_one_eight", "nine_five_zero_six"}) {
+    SCOPED_TRACE(name);
+    ScratchDir out;
+    std::string spans = readFile(words(std::string(name) + ".txt"));
+    std::string text;
+    std::istringstream lines(spans);
+    for (std::string word, begin, end; lines >> word >> begin >> end;) text += (text.empty() ? "" : " ") + word;
+    ScorerProcess r = scorer({words("recog.txt"), words(std::string(name) + ".wav"), "", "", out.path()});
+    ASSERT_EQ(r.result.status, 0) << r.result.out;
+    EXPECT_EQ(r.logs, 0);
+    EXPECT_EQ(reportValue(r.result.out, kTextLabel), text);
+    EXPECT_EQ(lastLine(r.result.out), "Done!");
+    std::string result = readFile(out.file("recogResult.txt"));
+    std::istringstream in(result);
+    std::vector<std::string> fields;
+    for (std::string line; std::getline(in, line);) {
+      ASSERT_FALSE(line.empty());
+      EXPECT_EQ(line.back(), '\r');
+      fields.push_back(line.substr(0, line.find('=') + 1));
+      if (fields.size() == 2) {
+        EXPECT_EQ(line, "Text=" + text + "\r");
+      }
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"Text index=", "Text=", "Score=", "KDX=", "MPA=", "HanYu=", "Tone=",
+                                                "LogProb="}));
+  }
+}
+
+TEST(SpeechScorerWords, AssessWithPitchGivesEveryNodeItsValues) {
+  ScratchDir out;
+  ScorerProcess r = scorer({words("assess.txt"), "", "", "", out.path(), "", "", "", "1"});
+  ASSERT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_EQ(reportValue(r.result.out, kTextLabel), "read eight two");
+  EXPECT_NE(r.result.out.find(" sec: Volume and pitch computation (based on the whole utterance)\n"),
+            std::string::npos);
+  EXPECT_EQ(readFile(out.file("recogResult.txt")).substr(0, 35), "Text index=0\r\nText=read eight two\r\n");
+  std::string xml = readFile(out.file("output.xml"));
+  EXPECT_NE(xml.find("<pitch idx="), std::string::npos);
+}
+
+TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
+  ScratchDir dir;
+  writeFile(dir.file("words.pam"), "sil\tsil\nsp\tsp\n");
+  writeFile(dir.file("fast.cfg"), readFile(words("words.cfg")) + "TARGETRATE = 50000.0\n");
+  writeFile(dir.file("paths.syl"), "eight-two\t0\n");
+  const std::string base = readFile(words("assess.txt"));
+  struct Case {
+    const char* name;
+    std::string extra;                 // key lines after the set's own
+    std::vector<std::string> args;     // arguments after the parameter file
+    std::string message;
+    std::vector<std::string> written;  // files left in the output folder
+  } cases[] = {
+      {"no rules", "tnmFile =\n", {}, "Error: recogParam.tnmFile is not specified! (line 467 in lib\\recogTask)", {}},
+      {"japanese without paths", "language = japanese\ndicFile = " + dir.file("words.pam") + "\n", {},
+       "This is not allowed for Japanese! (line 516, file lib\\recogTask)", {}},
+      {"unknown job", "function = foo\n", {}, "Unknown recogParam.function = foo!", {}},
+      {"no candidates", "maxCandidateNum = 0\n", {},
+       "Error: nodeNumForFirstFrame=1, candidateNum=0 (line 437 of file lib\\viterbi)", {}},
+      {"missing output folder", "", {"", "", "", "MISSING"},
+       "Cannot open file MISSING/output.nt (line 100 of lib\\utility)", {}},
+      {"no speech", "", {words("silence.wav"), "", "1"},
+       "Error: End-point detection found no speech in \"" + words("silence.wav") + "\" (line # in lib\\recogTask)",
+       {}},
+      {"frame shift", "featureConfigFile = " + dir.file("fast.cfg") + "\n", {},
+       "Error: Feature configuration \"" + dir.file("fast.cfg") +
+           "\" shifts frames by 80 samples (TARGETRATE=50000); 160 samples (10 ms) are needed (line # in "
+           "lib\\recogTask)",
+       {}},
+      {"taiwanese without paths", "language = taiwanese\ndicFile = " + dir.file("words.pam") + "\n", {},
+       "Error: m_sylVs.size()=0 at line # of file lib\\text!", {}},
+      {"confusing-path check", "sylFile = " + dir.file("paths.syl") + "\n", {"", "eight two", "", "OUT"},
+       "Error: the confusing-path check is not built yet (recogCore)",
+       {"output.dic", "output.net", "output.netb", "output.nt", "output.wpa"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir out;
+    writeFile(dir.file("p.txt"), base + c.extra);
+    std::vector<std::string> args = {dir.file("p.txt")};
+    for (std::string a : c.args) {
+      if (a == "MISSING") a = out.file("missing");
+      if (a == "OUT") a = out.path();
+      args.push_back(a);
+    }
+    ScorerProcess r = scorer(args);
+    std::string message = c.message;
+    if (message.find("MISSING") != std::string::npos) message.replace(message.find("MISSING"), 7, out.file("missing"));
+    EXPECT_EQ(r.result.status, 2);
+    EXPECT_EQ(r.logs, 1);
+    EXPECT_EQ(linesMasked(lastLine(r.result.out)), linesMasked(message)) << r.result.out;
+    EXPECT_NE(r.result.out.find("\nSaved error log at "), std::string::npos);
+    EXPECT_EQ(r.result.out.find("Done!"), std::string::npos);
+    std::vector<std::string> written = listDir(out.path());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.written);
+  }
+}
