@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "audioRead.h"
@@ -280,6 +281,24 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
     EXPECT_EQ(readFile(dir.file("confusingPath.txt")),
               "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n");
   }
+}
+
+// A net file can carry a path whose designated syllable the dictionary lacks: the net reader
+// ends the run at that syllable, and the report file keeps the lines written before.
+TEST(confusingPathCore, DesignatedSyllableMissingFromTheDictionaryEndsTheRun) {
+  ScratchDir netDir, dir;
+  CoreRun first(writeParams(netDir, recordings().redOne.wavPath, "paths.syl2"));
+  ASSERT_EQ(first.fatal, "");
+  const std::string params = writeParams(dir, recordings().redOne.wavPath, "paths.syl2",
+                                         "netFile = " + netDir.file("output.net") + "\n");
+  writeFile(dir.file("paths.syl2"), "reed-two\t0\nred-one\t0\n");
+  CoreRun run(params);
+  EXPECT_EQ(run.fatal,
+            "Error: \"two\" (nodeIndex=2) not found in the pronunciation dictionary. (line 151 of file lib\\net)\n");
+  EXPECT_EQ(readFile(dir.file("confusingPath.txt")),
+            "Designated: reed-sp-two\r\nIdentified: red-sp-one\r\nreed ===> red\r\ntwo ===> one\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("output.wpa")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("output.xml")));
 }
 
 }  // namespace
