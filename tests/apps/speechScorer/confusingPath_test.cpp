@@ -20,6 +20,14 @@ const char kNotice[] =
     "\xc0\xcb\xac\x64\xac\x4f\xa7\x5f\xa8\xab\xa8\xec\xb2\x56\xb2\x63\xb8\xf4\xae\x7c "
     "(Check if a confusing path is taken instead of the correct one)\n";
 
+// The report's log-probability line starts with this Big5 label.
+const char kLogProbLabel[] = "\n\xb9\xef\xbc\xc6\xbe\xf7\xb2\x76=";
+
+std::string reportLogProb(const std::string& out) {
+  size_t at = out.find(kLogProbLabel);
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at + 1) - at);
+}
+
 const char kThreeLines[] = "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n";
 
 // "red one" takes the confusable path, "reed one" the designated one; built once.
@@ -107,6 +115,7 @@ TEST(confusingPathRuns, NoticeFileAndOrderOfTheOutputFiles) {
   const std::vector<std::string> allFiles = {"output.nt",  "output.dic",        "output.net",
                                              "output.netb", "output.wpa",        "confusingPath.txt",
                                              "output.xml", "score.txt",         "recogResult.txt"};
+  std::optional<std::string> logProb;  // of the runs on "red one" with the two paths, padded
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ScratchDir work, temp;
@@ -130,6 +139,15 @@ TEST(confusingPathRuns, NoticeFileAndOrderOfTheOutputFiles) {
       if (hasOutput && (name != "confusingPath.txt" || row.file)) expected.push_back(name);
     }
     EXPECT_EQ(savedFiles(r.out), expected);
+    if (row.sylLines == paths && row.redOne && row.extra.empty()) {
+      // The re-alignment leaves the reported score as the main search found it.
+      const std::string result = readFile(work.file("out/recogResult.txt"));
+      ASSERT_NE(result.find("LogProb="), std::string::npos);
+      ASSERT_NE(reportLogProb(r.out), "");
+      const std::string line = reportLogProb(r.out) + result.substr(result.find("LogProb="));
+      if (!logProb) logProb = line;
+      EXPECT_EQ(line, *logProb);
+    }
 
     if (row.file && !row.file->empty()) {
       // The re-aligned word is graded as the designated one in a valid document.
