@@ -35,26 +35,28 @@ void gatherModels(const macroClass& models, rankingModels& set) {
 }
 
 // A scored phone that cannot be ranked ends the run before any alignment.
-void checkRankable(const mlfNode& node, int nodeIndex, const mlfPhone& phone, const rankingModels& set,
-                   int frameNum, bool allModels) {
+void checkRankable(const mlfNode& node, int nodeIndex, const mlfPhone& phone, const rankingModels& set, int frameNum,
+                   bool allModels) {
   const char* name = phone.name.c_str();
   if (set.firstIndex.find(phone.name) == set.firstIndex.end()) {
     fatalErrorf("Error: phone %s of node %d (%s) is not a model name (line %d of file %s)", name, nodeIndex,
                 node.name.c_str(), __LINE__, kSource);
   }
   if (!allModels && phone.name.find('+') == std::string::npos) {
-    fatalErrorf("Error: phone %s of node %d (%s) has no '+' to find its competing models by (line %d of file %s)",
-                name, nodeIndex, node.name.c_str(), __LINE__, kSource);
+    fatalErrorf("Error: phone %s of node %d (%s) has no '+' to find its competing models by (line %d of file %s)", name,
+                nodeIndex, node.name.c_str(), __LINE__, kSource);
   }
   if (allModels && isFillerNodeName(phone.name)) {
-    fatalErrorf("Error: phone %s of node %d (%s) is not among the competing models, which leave out sp, sil and "
-                "fillers (line %d of file %s)",
-                name, nodeIndex, node.name.c_str(), __LINE__, kSource);
+    fatalErrorf(
+        "Error: phone %s of node %d (%s) is not among the competing models, which leave out sp, sil and "
+        "fillers (line %d of file %s)",
+        name, nodeIndex, node.name.c_str(), __LINE__, kSource);
   }
   if (phone.begin < 0 || phone.end > frameNum - 1 || static_cast<int64_t>(phone.end) < int64_t{phone.begin} - 1) {
-    fatalErrorf("Error: phone %s of node %d (%s) spans frames %d to %d, outside the %d feature frames (line %d of "
-                "file %s)",
-                name, nodeIndex, node.name.c_str(), phone.begin, phone.end, frameNum, __LINE__, kSource);
+    fatalErrorf(
+        "Error: phone %s of node %d (%s) spans frames %d to %d, outside the %d feature frames (line %d of "
+        "file %s)",
+        name, nodeIndex, node.name.c_str(), phone.begin, phone.end, frameNum, __LINE__, kSource);
   }
 }
 
@@ -62,9 +64,10 @@ void checkStreams(const macroClass& models, int vecSize) {
   int64_t width = 0;
   for (int k = 0; k < models.m_streamNum && k < MAX_STREAM_NUM; ++k) width += models.m_streamWidth[k];
   if (models.m_streamNum < 1 || models.m_streamNum > MAX_STREAM_NUM || width > vecSize) {
-    fatalErrorf("Error: the %d model streams need %lld values per frame, the features have vecSize=%d (line %d of "
-                "file %s)",
-                models.m_streamNum, static_cast<long long>(width), vecSize, __LINE__, kSource);
+    fatalErrorf(
+        "Error: the %d model streams need %lld values per frame, the features have vecSize=%d (line %d of "
+        "file %s)",
+        models.m_streamNum, static_cast<long long>(width), vecSize, __LINE__, kSource);
   }
 }
 
@@ -81,8 +84,9 @@ void mlfClass::setPitchedFlag(dictClass& dict, const recogParam& param) {
   strVecRead(param.qiYinFile.c_str(), dict.m_qiYin, 0);
   for (mlfNode& node : m_node) {
     for (mlfPhone& phone : node.phone) {
-      phone.pitched = !(startsWithSilPlus(phone.name) || phone.name == "sil" || phone.name == "sp" ||
-                        std::find(dict.m_qiYin.begin(), dict.m_qiYin.end(), baseName(phone.name)) != dict.m_qiYin.end());
+      phone.pitched =
+          !(startsWithSilPlus(phone.name) || phone.name == "sil" || phone.name == "sp" ||
+            std::find(dict.m_qiYin.begin(), dict.m_qiYin.end(), baseName(phone.name)) != dict.m_qiYin.end());
     }
   }
 }
@@ -190,7 +194,8 @@ void mlfClass::findPhoneRanking(const float* features, int vecSize, int frameNum
         phone.rank -= tolerated;
       }
       const int frames = phone.end - phone.begin + 1;
-      phone.timeRatio = m_scoredFrameNum == 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(m_scoredFrameNum);
+      phone.timeRatio =
+          m_scoredFrameNum == 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(m_scoredFrameNum);
       phone.rankRatio = static_cast<float>(phone.rank) / static_cast<float>(count);
     }
   }

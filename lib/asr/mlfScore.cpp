@@ -30,8 +30,8 @@ std::vector<float> readParamNumbers(const std::string& path, int needed, bool no
     const float v = values[static_cast<size_t>(i)];
     if (!std::isfinite(v) || (nonNegative && v < 0)) {
       fatalErrorf("Error: number %d of %s is %g, which is not %s (line %d of file %s)", i + 1, path.c_str(),
-                  static_cast<double>(v), nonNegative ? "a finite number of 0 or more" : "a finite number",
-                  __LINE__, kSource);
+                  static_cast<double>(v), nonNegative ? "a finite number of 0 or more" : "a finite number", __LINE__,
+                  kSource);
     }
   }
   return values;
@@ -174,9 +174,10 @@ void mlfClass::computeScore(int first, int last, const recogParam& param, const 
     m_discountRatio = readParamNumbers(param.scoreDiscountParamFile, DISCOUNT_TYPE_NUM, true);
   }
   if (m_discountOccurrence.size() < DISCOUNT_TYPE_NUM) {
-    fatalErrorf("Error: %d discount occurrences, %d are needed: computeDiscountFactors comes first (line %d of "
-                "file %s)",
-                static_cast<int>(m_discountOccurrence.size()), DISCOUNT_TYPE_NUM, __LINE__, kSource);
+    fatalErrorf(
+        "Error: %d discount occurrences, %d are needed: computeDiscountFactors comes first (line %d of "
+        "file %s)",
+        static_cast<int>(m_discountOccurrence.size()), DISCOUNT_TYPE_NUM, __LINE__, kSource);
   }
   double product = 1.0;
   for (int i = 0; i < DISCOUNT_TYPE_NUM; ++i) {

@@ -71,17 +71,19 @@ class xmlWriter {
 void checkWritable(const mlfClass& result, int modelNum) {
   const int occurrences = static_cast<int>(result.m_discountOccurrence.size());
   if (occurrences > DISCOUNT_TYPE_NUM || result.m_discountRatio.size() < result.m_discountOccurrence.size()) {
-    fatalErrorf("Error: %d discount occurrences and %d ratios: at most %d occurrences, each with its ratio (line %d "
-                "of file %s)",
-                occurrences, static_cast<int>(result.m_discountRatio.size()), DISCOUNT_TYPE_NUM, __LINE__, kSource);
+    fatalErrorf(
+        "Error: %d discount occurrences and %d ratios: at most %d occurrences, each with its ratio (line %d "
+        "of file %s)",
+        occurrences, static_cast<int>(result.m_discountRatio.size()), DISCOUNT_TYPE_NUM, __LINE__, kSource);
   }
   for (size_t k = 0; k < result.m_node.size(); ++k) {
     for (const mlfPhone& phone : result.m_node[k].phone) {
       for (int model : phone.competingModelIndex) {
         if (model < 0 || model >= modelNum) {
-          fatalErrorf("Error: phone %s of node %zu has the competing model %d outside the %d models (line %d of file "
-                      "%s)",
-                      phone.name.c_str(), k, model, modelNum, __LINE__, kSource);
+          fatalErrorf(
+              "Error: phone %s of node %zu has the competing model %d outside the %d models (line %d of file "
+              "%s)",
+              phone.name.c_str(), k, model, modelNum, __LINE__, kSource);
         }
       }
     }
@@ -126,7 +128,8 @@ void writePhone(xmlWriter& w, const mlfPhone& phone, int idx, bool first, const 
   for (size_t i = 0; i < competitors.size(); ++i) {
     joinedLength += (i == 0 ? 0 : 1) + names[static_cast<size_t>(competitors[i])].size();
   }
-  appendf(out, "\t\t\t<competingModelName idx=\"%d\" type=\"char\" size=\"1 %d\">", idx, static_cast<int>(joinedLength));
+  appendf(out, "\t\t\t<competingModelName idx=\"%d\" type=\"char\" size=\"1 %d\">", idx,
+          static_cast<int>(joinedLength));
   for (size_t i = 0; i < competitors.size(); ++i) {
     if (i > 0) out += ' ';
     w.text(names[static_cast<size_t>(competitors[i])]);

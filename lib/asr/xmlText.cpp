@@ -90,13 +90,20 @@ size_t utf8Sequence(std::string_view text, size_t i, size_t& badLength) {
 // The reference or entity that stands for an ASCII byte, or null when the byte stands for itself.
 const char* asciiReplacement(unsigned char b) {
   switch (b) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '\n': return "&#xA;";
-    case '\r': return "&#xD;";
-    case '\t': return nullptr;
-    default: return b < 0x20 ? "&#xFFFD;" : nullptr;
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\n':
+      return "&#xA;";
+    case '\r':
+      return "&#xD;";
+    case '\t':
+      return nullptr;
+    default:
+      return b < 0x20 ? "&#xFFFD;" : nullptr;
   }
 }
 

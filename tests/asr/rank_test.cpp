@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <ostream>
 
 #include "fatalMessage.h"
 #include "mlf.h"
@@ -51,6 +52,8 @@ struct tieRow {
   Strings order;
   int rank;
 };
+
+void PrintTo(const tieRow& r, std::ostream* os) { *os << "own " << r.own << ", rank " << r.rank; }
 
 class rankTieOrder : public ::testing::TestWithParam<tieRow> {};
 
@@ -185,6 +188,8 @@ struct refusalRow {
   std::string message;
 };
 
+void PrintTo(const refusalRow& r, std::ostream* os) { *os << r.label; }
+
 class rankRefusal : public ::testing::TestWithParam<refusalRow> {};
 
 TEST_P(rankRefusal, NamesTheNodeThePhoneAndTheValue) {
@@ -192,7 +197,8 @@ TEST_P(rankRefusal, NamesTheNodeThePhoneAndTheValue) {
   rankRun run;
   scalarModelSet(run.models, {"a+b", "ab", "e+b", "sil"}, {0.1f, 0.1f, 0.2f, 0.3f});
   ScratchDir dir;
-  run.result.m_node = {handNode("sil", 0, {{"sil", 3}}), handNode("w", 3, 8, {handPhone(row.phone, row.begin, row.end)})};
+  run.result.m_node = {handNode("sil", 0, {{"sil", 3}}),
+                       handNode("w", 3, 8, {handPhone(row.phone, row.begin, row.end)})};
   const recogParam param = scoringParam(dir.path(), {}, row.allModels);
   const fatalOutcome outcome = fatalOutcomeOf([&] { run.rank(param, 20, row.vecSize); });
   EXPECT_EQ(withLineNumbersMasked(outcome.message), row.message);
@@ -204,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         refusalRow{"NotAModel", "x+b", 3, 8, 0, 1,
                    "Error: phone x+b of node 1 (w) is not a model name (line # of file lib\\mlf)"},
-        refusalRow{"NoPlus", "ab", 3, 8, 0, 1,
-                   "Error: phone ab of node 1 (w) has no '+' to find its competing models by (line # of file lib\\mlf)"},
+        refusalRow{
+            "NoPlus", "ab", 3, 8, 0, 1,
+            "Error: phone ab of node 1 (w) has no '+' to find its competing models by (line # of file lib\\mlf)"},
         refusalRow{"Excluded", "sil", 3, 8, 1, 1,
                    "Error: phone sil of node 1 (w) is not among the competing models, which leave out sp, sil and "
                    "fillers (line # of file lib\\mlf)"},

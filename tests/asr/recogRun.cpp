@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "recogTask.h"
 #include "speechScorer.h"
 
 namespace testsupport {
@@ -34,6 +37,17 @@ ScorerRun runScorer(const std::vector<std::string>& args) {
   return run;
 }
 
+TaskRun runTask(recogParam param) {
+  TaskRun run;
+  ScratchDir temp;
+  EnvGuard env;
+  env.redirectTemp(temp.path());
+  StdoutCapture capture;
+  recogTaskClass().recogWaveFile(param, run.result);
+  run.out = capture.finish();
+  return run;
+}
+
 std::string reportValue(const std::string& out, const std::string& label) {
   std::istringstream in(out);
   std::string line;
@@ -43,7 +57,14 @@ std::string reportValue(const std::string& out, const std::string& label) {
   return "";
 }
 
+void expectWellFormedXml(const std::string& xmlPath) {
+  ProcessResult r = runProcess({"xmllint", "--noout", xmlPath});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 std::vector<XmlNode> xmlNodes(const std::string& xmlPath) {
+  expectWellFormedXml(xmlPath);
   ProcessResult r = runProcess({python3Path(), projectRoot() + "/tests/support/xml_nodes.py", xmlPath});
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<XmlNode> nodes;
@@ -104,5 +125,11 @@ double median(std::vector<double> values) {
   size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+InProjectRoot::InProjectRoot() : m_previous(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(projectRoot());
+}
+
+InProjectRoot::~InProjectRoot() { std::filesystem::current_path(m_previous); }
 
 }  // namespace testsupport

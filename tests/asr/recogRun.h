@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "mlf.h"
+#include "recogParam.h"
 #include "testSupport.h"
 #include "utteranceBuilder.h"
 
@@ -17,6 +19,14 @@ struct ScorerRun {
 // runSpeechScorer with argv "speechScorer" + args, its error log sent to a scratch folder.
 ScorerRun runScorer(const std::vector<std::string>& args);
 
+// A run through recogTaskClass::recogWaveFile, for the result object; the error log goes to a
+// scratch folder and standard output is kept.
+struct TaskRun {
+  mlfClass result;
+  std::string out;
+};
+TaskRun runTask(recogParam param);
+
 // The value of the report line that starts with the Big5 label; "" when there is none.
 std::string reportValue(const std::string& out, const std::string& label);
 extern const char kTextLabel[];      // the recognised text
@@ -29,7 +39,9 @@ struct XmlNode {
   double begin = 0, end = 0;  // seconds
   bool scored = false;
 };
+// Also checks the document with xmllint --noout.
 std::vector<XmlNode> xmlNodes(const std::string& xmlPath);
+void expectWellFormedXml(const std::string& xmlPath);
 
 // The rule, qiYin and score files the runs use, written into dir; returns their key lines.
 std::string scoringFiles(const std::string& dir);
@@ -44,4 +56,25 @@ std::vector<double> boundaryErrors(const std::vector<XmlNode>& nodes, const std:
 
 double median(std::vector<double> values);
 
+// The project's root as the current folder for a scope: the example set's parameter files name
+// their files from there.
+class InProjectRoot {
+ public:
+  InProjectRoot();
+  ~InProjectRoot();
+  InProjectRoot(const InProjectRoot&) = delete;
+  InProjectRoot& operator=(const InProjectRoot&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
 }  // namespace testsupport
+
+// Skips a test without the shared English set; fails it without espeak-ng or sox.
+#define REQUIRE_ENGLISH()                                                                        \
+  do {                                                                                           \
+    if (::testsupport::englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english";    \
+    REQUIRE_TOOL("espeak-ng");                                                                   \
+    REQUIRE_TOOL("sox");                                                                         \
+  } while (0)

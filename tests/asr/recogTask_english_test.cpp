@@ -14,13 +14,6 @@ using namespace testsupport;
 
 namespace {
 
-#define REQUIRE_ENGLISH()                                                    \
-  do {                                                                       \
-    if (englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english"; \
-    REQUIRE_TOOL("espeak-ng");                                               \
-    REQUIRE_TOOL("sox");                                                     \
-  } while (0)
-
 // Utterances are cached in the scratch area: each test runs in a process of its own.
 Utterance cachedUtterance(const std::string& name, const UtteranceSpec& spec) {
   ScratchDir work;
@@ -52,7 +45,9 @@ const char kDigits[] = "three one four one five nine two six";
 const char kSentence[] = "she had your dark suit in greasy wash water all year";
 
 Utterance assessUtterance(const std::string& which) {
-  if (which == "digits") return cachedUtterance("digits", spoken(kDigits, {0.15, 0.3, 0.5, 0.2, 0.4, 0.25, 0.15}, 1, 0.6));
+  if (which == "digits") {
+    return cachedUtterance("digits", spoken(kDigits, {0.15, 0.3, 0.5, 0.2, 0.4, 0.25, 0.15}, 1, 0.6));
+  }
   return cachedUtterance("sentence", spoken(kSentence, {0.2, 0.15, 0.3, 0.5, 0.2, 0.25, 0.15, 0.4, 0.2, 0.3}, 2, 0.6));
 }
 
@@ -87,6 +82,7 @@ class EnglishAssess : public ::testing::TestWithParam<std::tuple<std::string, in
 
 TEST_P(EnglishAssess, ScoredNodesCarryTheWordsAtTheirSpans) {
   REQUIRE_ENGLISH();
+  REQUIRE_TOOL("xmllint");
   const auto& [which, useEpd] = GetParam();
   Utterance utterance = assessUtterance(which);
   ScratchDir dir;
@@ -135,6 +131,7 @@ TEST_P(EnglishRecog, ReportsExactlyTheSpokenText) {
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(reportValue(run.out, kTextLabel), text);
   std::string result = readFile(dir.file("recogResult.txt"));
+  expectWellFormedXml(dir.file("output.xml"));
   EXPECT_EQ(result.substr(0, result.find("\r\nScore=")),
             "Text index=" + std::to_string(index) + "\r\nText=" + text);
 }
@@ -151,20 +148,12 @@ TEST(EnglishPitch, WordPitchAgreesWithPraat) {
   REQUIRE_TOOL("praat");
   Utterance utterance = assessUtterance("sentence");
   ScratchDir dir;
-  recogTaskClass task;
   recogParam param;
-  task.recogParamRead(englishParamFile(dir.path(), "assess").c_str(), param);
+  recogTaskClass().recogParamRead(englishParamFile(dir.path(), "assess").c_str(), param);
   param.wavFile = utterance.wavPath;
   param.txtFile = kSentence;
   param.getPitch = 1;
-  mlfClass result;
-  {
-    ScratchDir temp;
-    EnvGuard env;
-    env.redirectTemp(temp.path());
-    StdoutCapture quiet;
-    task.recogWaveFile(param, result);
-  }
+  const mlfClass result = runTask(param).result;
   size_t word = 0;
   int withinOne = 0;
   for (const mlfNode& node : result.m_node) {

@@ -37,7 +37,8 @@ TEST(RecogTaskHelpers, AnArenaBeyondIntIsRefused) {
             "Error: candidate number 2147483647 needs an arena of 214748364700 slots, more than 2147483647 (line # in "
             "lib\\recogTask)");
   // Outside keyword mode 4 * m and 5 * c are formed in 64 bits as well.
-  message = withLineNumbersMasked(fatalMessage([&] { candidateNumbers(INT32_MAX, INT32_MAX, 1, &candidates, &arena); }));
+  message =
+      withLineNumbersMasked(fatalMessage([&] { candidateNumbers(INT32_MAX, INT32_MAX, 1, &candidates, &arena); }));
   EXPECT_EQ(message,
             "Error: candidate number 2147483647 needs an arena of 10737418235 slots, more than 2147483647 (line # in "
             "lib\\recogTask)");

@@ -18,13 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-#define REQUIRE_ENGLISH()                                                      \
-  do {                                                                         \
-    if (englishDataDir().empty()) GTEST_SKIP() << "no ../shared/data/english"; \
-    REQUIRE_TOOL("espeak-ng");                                                 \
-    REQUIRE_TOOL("sox");                                                       \
-  } while (0)
-
 // "eight four six", half a second of silence at both ends; built once per test.
 Utterance eightFourSix(const ScratchDir& dir) {
   UtteranceSpec spec;
@@ -145,6 +138,7 @@ TEST(RecogTaskRun, GoldenConsoleOfARecognitionAndItsFiles) {
   const std::string score = reportValue(run.out, kScoreLabel);
   EXPECT_EQ(readFile(dir.file("score.txt")), score + "\r\n");
   EXPECT_NE(readFile(dir.file("output.xml")).find(">" + score + "</score>"), std::string::npos);
+  expectWellFormedXml(dir.file("output.xml"));
 }
 
 TEST(RecogTaskRun, AssessJoinsTheTextsAndTheNetFilesReproduceTheRun) {
@@ -243,22 +237,6 @@ TEST(RecogTaskRun, WithoutOutputDirTheReportIsFullAndNoFileIsWritten) {
 }
 
 namespace {
-
-struct TaskRun {
-  mlfClass result;
-  std::string out;
-};
-
-TaskRun runTask(recogParam param) {
-  TaskRun run;
-  ScratchDir temp;
-  EnvGuard env;
-  env.redirectTemp(temp.path());
-  StdoutCapture capture;
-  recogTaskClass().recogWaveFile(param, run.result);
-  run.out = capture.finish();
-  return run;
-}
 
 recogParam englishParam(const ScratchDir& dir, const std::string& function, const Utterance& utterance,
                         const std::string& text) {

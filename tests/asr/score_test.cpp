@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "fatalMessage.h"
 #include "mlf.h"
@@ -48,7 +49,8 @@ struct scoreRun {
 
 TEST(scorePhone, BellScoresOfTheRankRatio) {
   scoreRun run;
-  run.result.m_node = {handNode("w", 0, 19, {rankedPhone("a+b", 0, 9, 0, 0.5f), rankedPhone("a+b", 10, 19, 0.05f, 0.5f)})};
+  run.result.m_node = {
+      handNode("w", 0, 19, {rankedPhone("a+b", 0, 9, 0, 0.5f), rankedPhone("a+b", 10, 19, 0.05f, 0.5f)})};
   run.score();
   EXPECT_EQ(run.phone(0, 0).timberScores[0], 100);
   EXPECT_EQ(run.phone(0, 0).timberScores[1], 100);
@@ -65,8 +67,8 @@ TEST(scorePhone, RangeAndPosteriorScores) {
     std::vector<float> logLikes;  // own first
     float score2;
   };
-  for (const row& r : {row{{-10, -20, -30}, 100}, row{{-30, -20, -10}, 0}, row{{-20, -10, -30}, 25},
-                       row{{-20, -20, -20}, 0}}) {
+  for (const row& r :
+       {row{{-10, -20, -30}, 100}, row{{-30, -20, -10}, 0}, row{{-20, -10, -30}, 25}, row{{-20, -20, -20}, 0}}) {
     scoreRun run;
     mlfPhone phone = rankedPhone("a+b", 0, 9, 0, 1, r.logLikes);
     phone.competingModelIndex = {0, 1, 1};
@@ -88,8 +90,9 @@ TEST(scorePhone, RangeAndPosteriorScores) {
 TEST(scoreNode, TimeWeightedMeansAndUnscoredNodes) {
   scoreRun run;
   run.result.m_node = {handNode("sil", 0, 9, {handPhone("sil", 0, 9)}),
-                       handNode("w", 10, 29, {rankedPhone("a+b", 10, 19, 0.0125f, 0.3f),
-                                              rankedPhone("a+b", 20, 29, 0.2f, 0.1f), handPhone("sil+a", 30, 30)}),
+                       handNode("w", 10, 29,
+                                {rankedPhone("a+b", 10, 19, 0.0125f, 0.3f), rankedPhone("a+b", 20, 29, 0.2f, 0.1f),
+                                 handPhone("sil+a", 30, 30)}),
                        handNode("sp", 30, 35, {handPhone("sp", 30, 35)}), handNode("filler", 36, 40),
                        handNode("v", 41, 42, {handPhone("sil+a", 41, 42)})};
   run.score();
@@ -123,6 +126,8 @@ struct utteranceRow {
   float factor;  // of U
 };
 
+void PrintTo(const utteranceRow& r, std::ostream* os) { *os << r.label; }
+
 class scoreUtterance : public ::testing::TestWithParam<utteranceRow> {};
 
 TEST_P(scoreUtterance, DiscountsAndTheSyllableFactor) {
@@ -142,16 +147,17 @@ TEST_P(scoreUtterance, DiscountsAndTheSyllableFactor) {
   EXPECT_EQ(run.result.m_timberScore, run.result.m_overallScore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, scoreUtterance,
-    ::testing::Values(utteranceRow{"NoDiscount", "1 1 1 1 1 1 1", 2, 2, 1},
-                      utteranceRow{"OverShortTwice", "1 0.9 1 1 1 1 1", 2, 2, 0.81f},
-                      utteranceRow{"FifthNeverApplied", "1 1 1 1 0 1 1", 5, 5, 1},
-                      utteranceRow{"Identified9Of10", "1 1 1 1 1 1 1", 10, 9, 0.9f},
-                      utteranceRow{"Identified11Of10", "1 1 1 1 1 1 1", 10, 11, 1.1f},
-                      utteranceRow{"KeywordMode", "1 0.9 1 1 1 1 1", -1, 5, 0.81f},
-                      utteranceRow{"ActualZero", "1 1 1 1 1 1 1", 0, 3, 1}),
-    [](const ::testing::TestParamInfo<utteranceRow>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, scoreUtterance,
+                         ::testing::Values(utteranceRow{"NoDiscount", "1 1 1 1 1 1 1", 2, 2, 1},
+                                           utteranceRow{"OverShortTwice", "1 0.9 1 1 1 1 1", 2, 2, 0.81f},
+                                           utteranceRow{"FifthNeverApplied", "1 1 1 1 0 1 1", 5, 5, 1},
+                                           utteranceRow{"Identified9Of10", "1 1 1 1 1 1 1", 10, 9, 0.9f},
+                                           utteranceRow{"Identified11Of10", "1 1 1 1 1 1 1", 10, 11, 1.1f},
+                                           utteranceRow{"KeywordMode", "1 0.9 1 1 1 1 1", -1, 5, 0.81f},
+                                           utteranceRow{"ActualZero", "1 1 1 1 1 1 1", 0, 3, 1}),
+                         [](const ::testing::TestParamInfo<utteranceRow>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST(scoreEmptyRange, WithoutScoredNodesGivesZero) {
   scoreRun run;
@@ -168,6 +174,8 @@ struct numberFileRow {
   std::string message;  // "" when accepted
 };
 
+void PrintTo(const numberFileRow& r, std::ostream* os) { *os << r.label; }
+
 class scoreNumberFiles : public ::testing::TestWithParam<numberFileRow> {};
 
 TEST_P(scoreNumberFiles, AreCheckedBeforeUse) {
@@ -178,7 +186,8 @@ TEST_P(scoreNumberFiles, AreCheckedBeforeUse) {
   run.files.discount = row.discount;
   std::string message = withLineNumbersMasked(fatalMessage([&] { run.score(); }));
   const std::string dir = run.dir.path();
-  for (size_t at = message.find(dir); at != std::string::npos; at = message.find(dir)) message.replace(at, dir.size(), "DIR");
+  for (size_t at = message.find(dir); at != std::string::npos; at = message.find(dir))
+    message.replace(at, dir.size(), "DIR");
   EXPECT_EQ(message, row.message);
 }
 
@@ -217,10 +226,12 @@ TEST(scoreFileReading, DiscountFileIsReadOnce) {
 
 struct cmRow {
   const char* label;
-  std::string file;  // "" for no file
+  std::string file;     // "" for no file
   std::string printed;  // the three lines, "" when accepted
   float score1;
 };
+
+void PrintTo(const cmRow& r, std::ostream* os) { *os << r.label; }
 
 class scoreCmParam : public ::testing::TestWithParam<cmRow> {};
 
@@ -243,17 +254,28 @@ TEST_P(scoreCmParam, UsedLinesNeedThreeFiniteNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, scoreCmParam,
-    ::testing::Values(
-        cmRow{"Used", "% models\nbad line of a+b\n1\t2\t3\t4\t5\t[0.1 0.5 0]\n", "", 100.0f / 1.5f},
-        cmRow{"NoFile", "", "", 50},
-        cmRow{"FiveFields", "x\n1\t2\t3\t4\t[0.1 0.5 0]\n", "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t[0.1 0.5 0]\n",
-              0},
-        cmRow{"TwoNumbers", "x\n1\t2\t3\t4\t5\t[0.1 0.5]\n",
-              "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t5\t[0.1 0.5]\n", 0},
-        cmRow{"NotANumber", "x\n1\t2\t3\t4\t5\t[nan 0.5 0]\n",
-              "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t5\t[nan 0.5 0]\n", 0},
-        cmRow{"MissingLine", "x\n", "modelName=e+b\nmodelIndex=1\ncontents[1]=\n", 0}),
+    ::testing::Values(cmRow{"Used", "% models\nbad line of a+b\n1\t2\t3\t4\t5\t[0.1 0.5 0]\n", "", 100.0f / 1.5f},
+                      cmRow{"NoFile", "", "", 50},
+                      cmRow{"FiveFields", "x\n1\t2\t3\t4\t[0.1 0.5 0]\n",
+                            "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t[0.1 0.5 0]\n", 0},
+                      cmRow{"TwoNumbers", "x\n1\t2\t3\t4\t5\t[0.1 0.5]\n",
+                            "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t5\t[0.1 0.5]\n", 0},
+                      cmRow{"NotANumber", "x\n1\t2\t3\t4\t5\t[nan 0.5 0]\n",
+                            "modelName=e+b\nmodelIndex=1\ncontents[1]=1\t2\t3\t4\t5\t[nan 0.5 0]\n", 0},
+                      cmRow{"MissingLine", "x\n", "modelName=e+b\nmodelIndex=1\ncontents[1]=\n", 0}),
     [](const ::testing::TestParamInfo<cmRow>& info) { return std::string(info.param.label); });
+
+TEST(scoreCmParamFile, MissingFileGivesTheDefaults) {
+  scoreRun run;
+  run.result.m_node = {handNode("w", 0, 9, {rankedPhone("a+b", 0, 9, 0.05f, 1)})};
+  run.result.computeDiscountFactors(0, 0, true);
+  recogParam param = scoringParam(run.dir.path(), run.files);
+  param.cmParamFile = run.dir.file("absent.txt");
+  StdoutCapture quiet;
+  run.result.computeScore(0, 0, param, run.models);
+  EXPECT_EQ(run.phone(0, 0).cmParam, (std::vector<float>{0.05f, 0.5f, 0}));
+  EXPECT_NEAR(run.phone(0, 0).timberScores[1], 50, 1e-4);
+}
 
 TEST(scoreRange, RangesOutsideTheNodesAreRefused) {
   scoreRun run;

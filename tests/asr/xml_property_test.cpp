@@ -18,9 +18,14 @@ constexpr int kDocumentsPerLanguage = 200;
 
 // The XPath of each text position, in the order of textPositions.
 const char* const kPositions[] = {
-    "/root/text/item[1]",      "/root/text/item[2]",          "/root/syl/item[1]",
-    "/root/warningMessage/item[1]", "/root/cm/word/name[2]", "/root/cm/word/text[2]",
-    "/root/cm/word/phone[2]/name[2]", "/root/cm/word/phone[2]/competingModelName[2]",
+    "/root/text/item[1]",
+    "/root/text/item[2]",
+    "/root/syl/item[1]",
+    "/root/warningMessage/item[1]",
+    "/root/cm/word/name[2]",
+    "/root/cm/word/text[2]",
+    "/root/cm/word/phone[2]/name[2]",
+    "/root/cm/word/phone[2]/competingModelName[2]",
 };
 constexpr size_t kPositionNum = sizeof kPositions / sizeof kPositions[0];
 
@@ -73,7 +78,9 @@ placedText randomText(SearchRandom& random, const Strings& big5Sentences, bool m
       for (int i = 0; i < n; ++i) t.bytes += static_cast<char>(random.below(256));
       break;
     }
-    case textKind::injection: t.bytes = kInjections[static_cast<size_t>(random.below(static_cast<int>(kInjections.size())))]; break;
+    case textKind::injection:
+      t.bytes = kInjections[static_cast<size_t>(random.below(static_cast<int>(kInjections.size())))];
+      break;
     case textKind::big5:
       t.sample = static_cast<size_t>(random.below(5));
       t.bytes = big5Sentences[t.sample];
@@ -127,7 +134,8 @@ Strings pythonReadings(const Strings& texts, const ScratchDir& dir) {
       "import sys\n"
       "for line in open(sys.argv[1]):\n"
       "    s = bytes.fromhex(line.strip()).decode('utf-8', 'replace')\n"
-      "    s = ''.join('\\ufffd' if (ord(c) < 32 and c not in '\\t\\n\\r') or c in '\\ufffe\\uffff' else c for c in s)\n"
+      "    s = ''.join('\\ufffd' if (ord(c) < 32 and c not in '\\t\\n\\r') or c in '\\ufffe\\uffff' else c for c in "
+      "s)\n"
       "    print(s.encode('utf-8').hex())\n";
   writeFile(dir.file("read.py"), script);
   const std::string out = runTool({python3Path(), dir.file("read.py"), dir.file("texts.hex")});
@@ -190,7 +198,8 @@ TEST(xmlProperty, XmllintAcceptsEveryDocumentAndReadsValidTextsBack) {
       at = end + 6;
       Strings values;
       size_t from = 0;
-      for (size_t sep = fields.find("|SEP|"); sep != std::string::npos; from = sep + 5, sep = fields.find("|SEP|", from)) {
+      for (size_t sep = fields.find("|SEP|"); sep != std::string::npos;
+           from = sep + 5, sep = fields.find("|SEP|", from)) {
         values.push_back(fields.substr(from, sep - from));
       }
       values.push_back(fields.substr(from));

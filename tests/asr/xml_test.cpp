@@ -28,7 +28,7 @@ TEST(xmlEscape, Table) {
       {xmlEncoding::utf8, "\x01", r},
       {xmlEncoding::big5, "\x01\x1f", r + r},
       {xmlEncoding::utf8, "\xc3\xa9", "\xc3\xa9"},
-      {xmlEncoding::utf8, "\xe2\x82" "A", r + "A"},
+      {xmlEncoding::utf8, "\xe2\x82\x41", r + "A"},
       {xmlEncoding::utf8, "\xed\xa0\x80", r + r + r},
       {xmlEncoding::utf8, "\xef\xbf\xbe", r},
       {xmlEncoding::utf8, "\xef\xbf\xbf", r},
@@ -41,7 +41,7 @@ TEST(xmlEscape, Table) {
       {xmlEncoding::big5, "\xa7<", r + "&lt;"},
       {xmlEncoding::big5, "ab\xa7", "ab" + r},
       {xmlEncoding::big5, "\x80", r},
-      {xmlEncoding::utf8, "\xa7\x41\xa6\x6e" "ab", r + "A" + r + "nab"},
+      {xmlEncoding::utf8, "\xa7\x41\xa6\x6e\x61\x62", r + "A" + r + "nab"},
   };
   for (const escapeRow& row : rows) {
     std::string out = "[";
@@ -51,7 +51,7 @@ TEST(xmlEscape, Table) {
 }
 
 TEST(xmlEscape, Big5CharacterCount) {
-  EXPECT_EQ(big5CharCount("\xa7\x41\xa6\x6e" "ab"), 4);
+  EXPECT_EQ(big5CharCount("\xa7\x41\xa6\x6e\x61\x62"), 4);
   EXPECT_EQ(big5CharCount("ab\xa7"), 3);
   EXPECT_EQ(big5CharCount(""), 0);
   EXPECT_EQ(big5CharCount("\xa7\xa7\xa7"), 2);
@@ -77,33 +77,38 @@ bool contains(const std::string& doc, const std::string& part) { return doc.find
 TEST(xmlLayout, EmptyNodeListAndNodeWithoutPhones) {
   xmlRun run;
   std::string doc = run.write("english");
-  EXPECT_TRUE(contains(doc, "size=\"1 0\"><!--List of nodes, which each node is a word (for English) or a syllable "
-                            "(for Chinese)-->\n\t</word>\n"));
+  EXPECT_TRUE(contains(doc,
+                       "size=\"1 0\"><!--List of nodes, which each node is a word (for English) or a syllable "
+                       "(for Chinese)-->\n\t</word>\n"));
   EXPECT_EQ(doc.substr(0, 39), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   EXPECT_TRUE(contains(doc, "\t\t<ratio idx=\"2\" type=\"double\" size=\"1 1\">0.900000</ratio>\n"));
   EXPECT_TRUE(contains(doc, "\t\t<occurrence idx=\"3\" type=\"double\" size=\"1 1\">2</occurrence>\n"));
-  EXPECT_TRUE(contains(doc, "\t\t<type idx=\"7\" type=\"char\" size=\"1 23\">Volume of sil too large</type>\n"
-                            "\t</discountFactor>\n</cm>\n</root>\n"));
+  EXPECT_TRUE(contains(doc,
+                       "\t\t<type idx=\"7\" type=\"char\" size=\"1 23\">Volume of sil too large</type>\n"
+                       "\t</discountFactor>\n</cm>\n</root>\n"));
   run.result.m_node = {handNode("ni", 12, 20)};
   doc = run.write("chinese");
   EXPECT_EQ(doc.substr(0, 38), "<?xml version=\"1.0\" encoding=\"big5\"?>\n");
   EXPECT_TRUE(contains(doc, "\t\t<interval idx=\"1\" type=\"double\" size=\"1 2\">0.12 0.21</interval>"));
-  EXPECT_TRUE(contains(doc, "\t\t<phone idx=\"1\" type=\"struct\" size=\"1 0\"><!--List of phones in the node-->\n"
-                            "\t\t</phone>\n"));
+  EXPECT_TRUE(contains(doc,
+                       "\t\t<phone idx=\"1\" type=\"struct\" size=\"1 0\"><!--List of phones in the node-->\n"
+                       "\t\t</phone>\n"));
 }
 
 TEST(xmlLayout, CommentsOnlyOnTheFirstNodeAndPhone) {
   xmlRun run;
   run.result.m_node = {handNode("a", 0, {{"a+i", 3}, {"i+sil", 3}}), handNode("b", 6, {{"n+i", 3}})};
   const std::string doc = run.write("english");
-  EXPECT_TRUE(contains(doc, "\t\t\t<name idx=\"1\" type=\"char\" size=\"1 3\">a+i</name><!--Phonetic alphabets for "
-                            "the node-->\n"));
+  EXPECT_TRUE(contains(doc,
+                       "\t\t\t<name idx=\"1\" type=\"char\" size=\"1 3\">a+i</name><!--Phonetic alphabets for "
+                       "the node-->\n"));
   EXPECT_TRUE(contains(doc, "\t\t\t<name idx=\"2\" type=\"char\" size=\"1 5\">i+sil</name>\n"));
   EXPECT_TRUE(contains(doc, "\t\t\t<name idx=\"1\" type=\"char\" size=\"1 3\">n+i</name>\n"));
   EXPECT_TRUE(contains(doc, "\t\t<name idx=\"2\" type=\"char\" size=\"1 1\">b</name>\n"));
   EXPECT_TRUE(contains(doc, "\t\t\t<pitched idx=\"1\" type=\"double\" size=\"1 1\">0</pitched>\n\t\t\t<pitch"));
-  EXPECT_TRUE(contains(doc, "\t\t\t<competingModelIndex idx=\"1\" type=\"uint16\" size=\"1 0\"></competingModelIndex>"
-                            "<!--Indices of the competing models of the phone-->\n"));
+  EXPECT_TRUE(contains(doc,
+                       "\t\t\t<competingModelIndex idx=\"1\" type=\"uint16\" size=\"1 0\"></competingModelIndex>"
+                       "<!--Indices of the competing models of the phone-->\n"));
   size_t comments = 0;
   for (size_t at = doc.find("<!--"); at != std::string::npos; at = doc.find("<!--", at + 1)) ++comments;
   EXPECT_EQ(comments, 3u + 8u + 13u);
@@ -157,9 +162,8 @@ TEST(xmlFile, LinesEndInCrLfOnDisk) {
     expected.insert(at, "\r");
   }
   EXPECT_EQ(readFile(path), expected);
-  EXPECT_EQ(withLineNumbersMasked(fatalMessage([&] {
-              run.result.xmlWrite(run.models, dir.file("no/such/x.xml").c_str(), "english");
-            })),
+  EXPECT_EQ(withLineNumbersMasked(
+                fatalMessage([&] { run.result.xmlWrite(run.models, dir.file("no/such/x.xml").c_str(), "english"); })),
             "Cannot open file " + dir.file("no/such/x.xml") + " (line # of lib\\utility)");
 }
 
@@ -170,8 +174,8 @@ namespace {
 // The hand-built result of the golden documents.
 mlfClass goldenResult() {
   mlfClass result;
-  result.m_textItem = {"\xa7\x41\xa6\x6e" "ab", "a<b & c>d"};
-  result.m_sylItem = {"ni-hao\t0", "\xa7\x41\xa6\x6e" "ab"};
+  result.m_textItem = {"\xa7\x41\xa6\x6e\x61\x62", "a<b & c>d"};
+  result.m_sylItem = {"ni-hao\t0", "\xa7\x41\xa6\x6e\x61\x62"};
   result.m_warningMessage = {"Volume low & noisy!"};
   result.m_overallScore = 83.33333f;
   result.m_timberScore = 83.33333f;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST(ExampleSet, ModelsDictionaryAndFeaturesLoad) {
       for (int k = 0; k < 3; ++k) {
         const hmmMixture& g = m.state[s].stream[k].mixture[0];
         double gconst = 0;
-        for (int e = 0; e < 13; ++e) gconst += std::log(2 * M_PI / g.var[e]);  // var holds inverses now
+        for (int e = 0; e < 13; ++e) gconst += std::log(2 * std::numbers::pi / g.var[e]);  // var holds inverses now
         EXPECT_NEAR(g.gconst, gconst, 1e-3 * std::fabs(gconst) + 1e-3) << m.name << " state " << s << " stream " << k;
       }
       // Stay probabilities within 0.5 .. 0.95 (logarithms after loading).
