@@ -7,55 +7,21 @@
 #include <memory>
 
 #include "audioRead.h"
-#include "exampleSetFiles.h"
+#include "confusableRuns.h"
 #include "fatalMessage.h"
 #include "recogTask.h"
 #include "testSupport.h"
-#include "utteranceBuilder.h"
 #include "viterbi.h"
 
 using namespace testsupport;
 
 namespace {
 
-// "red one" takes the confusable path, "reed one" the designated one; built once.
-struct Recordings {
-  ScratchDir dir;
-  Utterance redOne, reedOne;
-  Recordings() {
-    UtteranceSpec spec;
-    spec.words = {"red", "one"};
-    spec.speed = 170;
-    spec.pitch = 52;
-    spec.seed = 41;
-    redOne = buildUtterance(spec, dir.file("red_one.wav"));
-    spec.words = {"reed", "one"};
-    spec.seed = 42;
-    reedOne = buildUtterance(spec, dir.file("reed_one.wav"));
-  }
-};
-
-const Recordings& recordings() {
-  static Recordings built;
-  return built;
-}
-
-std::string exampleFilePath(const std::string& name) { return projectRoot() + "/" + kExampleSetFolder + "/" + name; }
-
-// An assessment of "read one" on the example set with the paths reed-one (designated) and red-one.
+// An assessment in dir with the sylFile sylName holding the usual paths.
 std::string writeParams(const ScratchDir& dir, const std::string& wav, const std::string& sylName,
                         const std::string& extra = "") {
-  writeFile(dir.file(sylName), "reed-one\t0\nred-one\t0\n");
-  std::string text = "function = assess\nlanguage = english\ntxtFile = read one\nmaxCandidateNum = 1000\n"
-                     "probTh = 300\ncomparisonMode = 1\nuseEpd = 0\ngetPitch = 0\n";
-  const std::pair<const char*, const std::string*> files[] = {
-      {"macFile", &exampleFile::mac},       {"modelCountFile", &exampleFile::modelCount},
-      {"wpaFile", &exampleFile::wpa},       {"tnmFile", &exampleFile::rules},
-      {"qiYinFile", &exampleFile::qiYin},   {"featureConfigFile", &exampleFile::featureConfig},
-      {"phoneRank2scoreParamFile", &exampleFile::rankScore}, {"scoreDiscountParamFile", &exampleFile::discount}};
-  for (const auto& [key, name] : files) text += std::string(key) + " = " + exampleFilePath(*name) + "\n";
-  text += "wavFile = " + wav + "\nsylFile = " + dir.file(sylName) + "\noutputDir = " + dir.path() + "\n" + extra;
-  writeFile(dir.file("param.txt"), text);
+  writeFile(dir.file(sylName), kConfusablePaths);
+  writeFile(dir.file("param.txt"), confusableParams(wav, dir.file(sylName), dir.path()) + extra);
   return dir.file("param.txt");
 }
 
@@ -146,8 +112,8 @@ TEST(confusingPathNetText, OneSyllableBetweenTwoNullNodes) {
 
 TEST(confusingPathCore, ReAlignedNodeIsAFreshSearchOfTheDesignatedSyllable) {
   ScratchDir plainDir, checkedDir;
-  CoreRun plain(writeParams(plainDir, recordings().redOne.wavPath, "paths.syl"));
-  CoreRun checked(writeParams(checkedDir, recordings().redOne.wavPath, "paths.syl2"));
+  CoreRun plain(writeParams(plainDir, confusableRecordings().redOne.wavPath, "paths.syl"));
+  CoreRun checked(writeParams(checkedDir, confusableRecordings().redOne.wavPath, "paths.syl2"));
   ASSERT_EQ(plain.fatal, "");
   ASSERT_EQ(checked.fatal, "");
   ASSERT_EQ(plain.beginFrame, 0);
@@ -216,7 +182,7 @@ TEST(confusingPathCore, ReAlignedNodeIsAFreshSearchOfTheDesignatedSyllable) {
 
 TEST(confusingPathCore, EndPointsShiftTheReAlignedNodeOntoTheRecording) {
   ScratchDir dir;
-  CoreRun run(writeParams(dir, recordings().redOne.wavPath, "paths.syl2", "useEpd = 1\n"));
+  CoreRun run(writeParams(dir, confusableRecordings().redOne.wavPath, "paths.syl2", "useEpd = 1\n"));
   ASSERT_EQ(run.fatal, "");
   EXPECT_GT(run.beginFrame, 0);
   const mlfNode* word = nullptr;
@@ -228,7 +194,7 @@ TEST(confusingPathCore, EndPointsShiftTheReAlignedNodeOntoTheRecording) {
   }
   ASSERT_NE(word, nullptr);
   EXPECT_EQ(word->name, "reed");
-  const WordSpan& red = recordings().redOne.spans.at(0);
+  const WordSpan& red = confusableRecordings().redOne.spans.at(0);
   ASSERT_EQ(red.word, "red");
   EXPECT_NEAR(word->begin * 0.01, red.begin, 0.12);
   EXPECT_NEAR((word->end + 1) * 0.01, red.end, 0.12);
@@ -262,7 +228,7 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
     writeFile(dir.file("path.lab"), row.label);
-    CoreRun run(writeParams(dir, recordings().redOne.wavPath, "paths.syl2", "inputLabFile = " + dir.file("path.lab") + "\n"));
+    CoreRun run(writeParams(dir, confusableRecordings().redOne.wavPath, "paths.syl2", "inputLabFile = " + dir.file("path.lab") + "\n"));
     char warning[200];
     snprintf(warning, sizeof warning, row.warning.c_str(), run.frameNum - 1);
     EXPECT_EQ(run.out.find("Warning: ") != std::string::npos, !row.warning.empty()) << run.out;
@@ -287,9 +253,9 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
 // ends the run at that syllable, and the report file keeps the lines written before.
 TEST(confusingPathCore, DesignatedSyllableMissingFromTheDictionaryEndsTheRun) {
   ScratchDir netDir, dir;
-  CoreRun first(writeParams(netDir, recordings().redOne.wavPath, "paths.syl2"));
+  CoreRun first(writeParams(netDir, confusableRecordings().redOne.wavPath, "paths.syl2"));
   ASSERT_EQ(first.fatal, "");
-  const std::string params = writeParams(dir, recordings().redOne.wavPath, "paths.syl2",
+  const std::string params = writeParams(dir, confusableRecordings().redOne.wavPath, "paths.syl2",
                                          "netFile = " + netDir.file("output.net") + "\n");
   writeFile(dir.file("paths.syl2"), "reed-two\t0\nred-one\t0\n");
   CoreRun run(params);

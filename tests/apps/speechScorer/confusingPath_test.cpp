@@ -6,9 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "exampleSetFiles.h"
+#include "confusableRuns.h"
 #include "testSupport.h"
-#include "utteranceBuilder.h"
 
 using namespace testsupport;
 
@@ -30,30 +29,6 @@ std::string reportLogProb(const std::string& out) {
 
 const char kThreeLines[] = "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n";
 
-// "red one" takes the confusable path, "reed one" the designated one; built once.
-struct Recordings {
-  ScratchDir dir;
-  std::string redOne, reedOne;
-  Recordings() {
-    UtteranceSpec spec;
-    spec.words = {"red", "one"};
-    spec.speed = 170;
-    spec.pitch = 52;
-    spec.seed = 41;
-    redOne = buildUtterance(spec, dir.file("red_one.wav")).wavPath;
-    spec.words = {"reed", "one"};
-    spec.seed = 42;
-    reedOne = buildUtterance(spec, dir.file("reed_one.wav")).wavPath;
-  }
-};
-
-const Recordings& recordings() {
-  static Recordings built;
-  return built;
-}
-
-std::string exampleFilePath(const std::string& name) { return projectRoot() + "/" + kExampleSetFolder + "/" + name; }
-
 struct Row {
   const char* what;
   std::string sylName;
@@ -66,17 +41,9 @@ struct Row {
 
 // The run in a scratch folder, with the sylFile and outputDir "out" named relative to it.
 std::string paramText(const Row& row) {
-  std::string text = "language = english\ntxtFile = read one\nmaxCandidateNum = 1000\nprobTh = 300\n"
-                     "comparisonMode = 1\nuseEpd = 0\ngetPitch = 0\nsylFile = " + row.sylName + "\n";
-  const std::pair<const char*, const std::string*> files[] = {
-      {"macFile", &exampleFile::mac},       {"modelCountFile", &exampleFile::modelCount},
-      {"wpaFile", &exampleFile::wpa},       {"tnmFile", &exampleFile::rules},
-      {"qiYinFile", &exampleFile::qiYin},   {"featureConfigFile", &exampleFile::featureConfig},
-      {"phoneRank2scoreParamFile", &exampleFile::rankScore}, {"scoreDiscountParamFile", &exampleFile::discount}};
-  for (const auto& [key, name] : files) text += std::string(key) + " = " + exampleFilePath(*name) + "\n";
-  text += "wavFile = " + (row.redOne ? recordings().redOne : recordings().reedOne) + "\n";
-  // Later lines override: a row may set function and outputDir itself.
-  return "function = assess\noutputDir = out\n" + text + row.extra;
+  const ConfusableRecordings& recordings = confusableRecordings();
+  return confusableParams(row.redOne ? recordings.redOne.wavPath : recordings.reedOne.wavPath, row.sylName, "out") +
+         row.extra;
 }
 
 std::vector<std::string> savedFiles(const std::string& out) {
@@ -94,7 +61,7 @@ bool hasLine(const std::string& out, const std::string& line) {
 }
 
 TEST(confusingPathRuns, NoticeFileAndOrderOfTheOutputFiles) {
-  const std::string paths = "reed-one\t0\nred-one\t0\n";
+  const std::string paths = kConfusablePaths;
   const std::optional<std::string> empty = "", none;
   // what, sylFile, its lines, "red one" (else "reed one"), further keys, notice, confusingPath.txt
   const Row rows[] = {
@@ -180,7 +147,7 @@ TEST(confusingPathRuns, ReportFileThatCannotBeCreatedEndsTheRun) {
   env.redirectTemp(temp.path());
   std::filesystem::create_directory(work.file("out"));
   std::filesystem::create_directory(work.file("out/confusingPath.txt"));
-  const Row row{"blocked", "paths.syl2", "reed-one\t0\nred-one\t0\n", true, "", true, ""};
+  const Row row{"blocked", "paths.syl2", kConfusablePaths, true, "", true, ""};
   writeFile(work.file(row.sylName), row.sylLines);
   writeFile(work.file("param.txt"), paramText(row));
   ProcessResult r = runProcess({kScorer, "param.txt"}, work.path());
