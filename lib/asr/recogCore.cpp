@@ -177,7 +177,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   result.m_actualSylNum = actualSylNum(text, param.language, t0, s0, result.m_identifiedSylNum);
 
   if (!param.outputDir.empty() && !param.sylFile.empty() && param.function == "assess") {
-    fatalError("Error: the confusing-path check is not built yet (recogCore)");
+    confusingPathCheck(param, features, vecSize, frameNum, listLen, search, models, dict, text, sylIndices, result);
   }
 
   result.setNodeText(text.m_txtVsNormalized[t0], param);

@@ -42,6 +42,11 @@ std::string strVec2str(std::vector<std::string> list, const char* separator);
 // Elements other than exactly "sil".
 int nonSilCount(std::vector<std::string> list);
 
+// The net text of one syllable between a null start and a null end node.
+std::vector<std::string> syllableNetVs(const std::string& syllable);
+
+class viterbiClass;
+
 // The recognition task of one speechScorer run; its operations form the pipeline.
 class recogTaskClass {
  public:
@@ -84,6 +89,14 @@ class recogTaskClass {
                              int bitsPerSample, int frameSize, int overlap, int beginFrame, const float* features,
                              int vecSize, int frameNum, int modelNum, int arenaLen, int candidateNum,
                              macroClass& models, dictClass& dict, textClass& text, netClass& net, mlfClass& result);
+
+  // Writes outputDir/confusingPath.txt. With a sylFile ending in "syl2" and a path other than the
+  // designated (first) one recognised, lists each word node that differs from its designated
+  // syllable and re-aligns it with that syllable on its own frames, using search with
+  // candidateNum candidates. Node frames count from the first feature row.
+  void confusingPathCheck(const recogParam& param, const float* features, int vecSize, int frameNum,
+                          int candidateNum, viterbiClass& search, const macroClass& models, dictClass& dict,
+                          const textClass& text, const std::vector<int>& sylIndices, mlfClass& result);
 
   // Per-frame volume and pitch of the whole recording for every node and phone of the result,
   // whose frames count from the start of the recording.

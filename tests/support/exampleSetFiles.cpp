@@ -96,6 +96,10 @@ void writeParamFiles(const std::string& dir, const std::string& recogWav, const 
   write(dir, exampleFile::assessParams, commonParams("assess", assessWav, assessText));
 }
 
+void writeConfusablePaths(const std::string& dir) {
+  write(dir, exampleFile::confusablePaths, {"reed-one\t0", "red-one\t0"});
+}
+
 void writeReadme(const std::string& dir, const std::vector<std::string>& toolVersions) {
   std::vector<std::string> lines = {
       "# Example resource set \"words\"",
@@ -143,7 +147,14 @@ void writeReadme(const std::string& dir, const std::vector<std::string>& toolVer
       "  Both leave outputDir empty: pass an output folder as the fifth argument, for example",
       "",
       "      build/apps/speechScorer/speechScorer " + kExampleSetFolder + "/" + exampleFile::recogParams +
-          " \"\" \"\" \"\" /tmp/out"};
+          " \"\" \"\" \"\" /tmp/out",
+      "- `" + exampleFile::confusablePaths + "`: the paths of \"read one\", the designated reed-one first, then red-one;",
+      "  `" + confusableRecording().name + ".wav` says \"red one\". As a sylFile (sixth argument) of an assessment",
+      "  with an output folder, the run reports and re-aligns the confusable word:",
+      "",
+      "      build/apps/speechScorer/speechScorer " + kExampleSetFolder + "/" + exampleFile::assessParams + " " +
+          kExampleSetFolder + "/" + confusableRecording().name + ".wav \"read one\" \"\" /tmp/out " +
+          kExampleSetFolder + "/" + exampleFile::confusablePaths};
   lines.insert(lines.end(), more.begin(), more.end());
   write(dir, exampleFile::readme, lines);
 }

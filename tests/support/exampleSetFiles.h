@@ -25,6 +25,7 @@ inline const std::string recogTexts = "digits.txt";
 inline const std::string recogParams = "recog.txt";
 inline const std::string assessParams = "assess.txt";
 inline const std::string readme = "README.md";
+inline const std::string confusablePaths = "paths.syl2";
 }  // namespace exampleFile
 
 // MFCC_0_D_A: 12 cepstra and C0, deltas and accelerations; 25 ms window every 10 ms.
@@ -43,6 +44,8 @@ void writeRecogTexts(const std::string& dir);
 // recogWav and assessWav are file names in the set's folder; assessText is what assessWav says.
 void writeParamFiles(const std::string& dir, const std::string& recogWav, const std::string& assessWav,
                      const std::string& assessText);
+// The designated path of "read one" and the confusable one, as a sylFile.
+void writeConfusablePaths(const std::string& dir);
 // toolVersions: the first lines of "espeak-ng --version" and "sox --version".
 void writeReadme(const std::string& dir, const std::vector<std::string>& toolVersions);
 

@@ -81,6 +81,8 @@ ExampleRecording silenceRecording() {
   return {"silence", spec};
 }
 
+ExampleRecording confusableRecording() { return {"red_one", spoken({"red", "one"}, "en-us", 170, 52, 35)}; }
+
 const std::vector<std::string>& exampleRecogTexts() {
   static const std::vector<std::string> texts = {"three one four",  "three one four one", "two seven one eight",
                                                  "two seven nine eight", "nine five zero six", "nine five zero",

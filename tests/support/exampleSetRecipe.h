@@ -30,6 +30,8 @@ struct ExampleRecording {
 const std::vector<ExampleRecording>& exampleRecordings();
 // Digital silence, for the no-speech run.
 ExampleRecording silenceRecording();
+// "red one", assessed as "read one" against paths that designate reed: the confusing-path run.
+ExampleRecording confusableRecording();
 
 // The recognisable texts of the recog parameter file; every example recording but the last
 // says one of them. The last recording is the one of the assess parameter file.

@@ -134,6 +134,8 @@ void makeSet(const std::string& dir) {
   const std::vector<ExampleRecording>& recordings = exampleRecordings();
   for (const ExampleRecording& r : recordings) writeRecording(dir, r, true);
   writeRecording(dir, silenceRecording(), false);
+  writeRecording(dir, confusableRecording(), true);
+  writeConfusablePaths(dir);
   writeParamFiles(dir, recordings.front().name + ".wav", recordings.back().name + ".wav",
                   joined(recordings.back().spec.words));
   writeReadme(dir, {firstLine({"espeak-ng", "--version"}), firstLine({"sox", "--version"})});

@@ -105,7 +105,6 @@ TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
   ScratchDir dir;
   writeFile(dir.file("words.pam"), "sil\tsil\nsp\tsp\n");
   writeFile(dir.file("fast.cfg"), readFile(words("words.cfg")) + "TARGETRATE = 50000.0\n");
-  writeFile(dir.file("paths.syl"), "eight-two\t0\n");
   const std::string base = readFile(words("assess.txt"));
   struct Case {
     const char* name;
@@ -132,9 +131,6 @@ TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
        {}},
       {"taiwanese without paths", "language = taiwanese\ndicFile = " + dir.file("words.pam") + "\n", {},
        "Error: m_sylVs.size()=0 at line # of file lib\\text!", {}},
-      {"confusing-path check", "sylFile = " + dir.file("paths.syl") + "\n", {"", "eight two", "", "OUT"},
-       "Error: the confusing-path check is not built yet (recogCore)",
-       {"output.dic", "output.net", "output.netb", "output.nt", "output.wpa"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
