@@ -101,6 +101,24 @@ TEST(SpeechScorerWords, AssessWithPitchGivesEveryNodeItsValues) {
   EXPECT_NE(xml.find("<pitch idx="), std::string::npos);
 }
 
+// Japanese paths come from the syllable file, rewritten and saved; no wpa file is written.
+TEST(SpeechScorerWords, JapaneseRunWritesNoWpaFile) {
+  ScratchDir dir, out;
+  // The pam is looked up by binary search, so its words are sorted.
+  writeFile(dir.file("words.pam"), "four\tfour+sil\none\tone+sil\nsil\tsil\nsp\tsp\nthree\tthree+sil\n");
+  writeFile(dir.file("paths.syl"), "three-one-four\t0\n");
+  writeFile(dir.file("p.txt"), readFile(words("recog.txt")) + "language = japanese\ndicFile = " + dir.file("words.pam") +
+                                   "\nsylFile = " + dir.file("paths.syl") + "\n");
+  ScorerProcess r = scorer({dir.file("p.txt"), words("three_one_four.wav"), "three one four", "", out.path()});
+  ASSERT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_NE(r.result.out.find("\t===> Saved " + out.file("output.syl") + " for Japanese!\n"), std::string::npos);
+  std::vector<std::string> written = listDir(out.path());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"output.net", "output.netb", "output.nt", "output.syl", "output.xml",
+                                               "recogResult.txt", "score.txt"}));
+  EXPECT_EQ(readFile(out.file("output.syl")), "three-one-four\t0\r\n");
+}
+
 TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
   ScratchDir dir;
   writeFile(dir.file("words.pam"), "sil\tsil\nsp\tsp\n");
