@@ -151,7 +151,10 @@ ptParam pitchParam() {
 TEST(RecogTaskVolumePitch, EveryNodeAndPhoneGetsOneValuePerFrameAndFramesPastTheEndRepeatTheLast) {
   // 90 pitch frames of 640 samples with a hop of 160.
   const int sampleCount = 160 * 89 + 640;
-  std::vector<int> samples = tone(220, 16000, sampleCount, 8000);
+  // A 220 Hz tone with its second and third harmonics, as a voice has them.
+  std::vector<int> samples = tone(220, 16000, sampleCount, 6000);
+  const std::vector<int> h2 = tone(440, 16000, sampleCount, 3000), h3 = tone(660, 16000, sampleCount, 2000);
+  for (int i = 0; i < sampleCount; ++i) samples[i] += h2[i] + h3[i];
   mlfClass result = twoNodes(49, 99);
   ptParam pt = pitchParam();
   recogTaskClass().computeVolumePitch(samples.data(), sampleCount, pt, result);
