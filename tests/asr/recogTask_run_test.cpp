@@ -99,6 +99,40 @@ const char kGoldenRecog[] =
     "\t===> Saved <dir>/score.txt\n"
     "\t===> Saved <dir>/recogResult.txt\n";
 
+const char kGoldenAssess[] =
+    "T sec: Read wave file \"<wav>\"\n"
+    "T sec: Read \"<english>/english-biphones.mac\" (modelNum=2072) and \"\"\n"
+    "T sec: Read wpa \"<english>/english.wpa\" (myDict.m_wpa.size()=125945)\n"
+    "T sec: Read wpaAddenda \"\" (myDict.m_wpaAddenda.size()=0)\n"
+    "T sec: Read text normalization mapping file \"<dir>/rules.tnm\" (myText.m_textNormSp.size()=4)\n"
+    "T sec: Read text \"eight four#six\" (m_txtVs.size()=1)\n"
+    "T sec: text normalization (m_txtVsNormalized.size()=1)\n"
+    "\t===> Saved <out>/output.nt\n"
+    "T sec: Texts to phonetic alphabets by exhaustive listing\n"
+    "\tNo. of text entries = 1, no. of PA entries = 1\n"
+    "\t===> Saved <out>/output.syl\n"
+    "\tAdding -sp- between syllables...\n"
+    "T sec: Create m_pronDict from m_txtVs. (m_pronDict.size() = 5)\n"
+    "\t===> Saved <out>/output.dic\n"
+    "T sec: Generated tree net (nodeNum=13)\n"
+    "\t===> Saved net file: <out>/output.net\n"
+    "\t===> Saved net file: <out>/output.netb\n"
+    "\t===> Saved wpa file <out>/output.wpa\n"
+    "T sec: EPD\n"
+    "\twaveBeginIndex=WB, waveEndIndex=WE\n"
+    "\twaveBeginFrameId=FB, waveEndFrameId=FE\n"
+    "T sec: Compute MFCC (cfgFile=<english>/mfcc_0_d_z.cfg)\n"
+    "T sec: Viterbi search\n"
+    "\ttextIndex=0 ===> eight four six\n"
+    "\tsylIndex[0]=0 ===> ey_t-sp-f_ao_r-sp-s_ih_k_s\t0\n"
+    "T sec: Compute volume\n"
+    "\tFind the phone ranking...\n"
+    "\tCompute possible score discount factors...\n"
+    "\tRead <dir>/discount.txt...\n"
+    "\t===> Saved <out>/output.xml\n"
+    "\t===> Saved <out>/score.txt\n"
+    "\t===> Saved <out>/recogResult.txt\n";
+
 // The span lines hold numbers that depend on the recording: replaced by the names above.
 std::string spanMasked(std::string out) {
   std::istringstream in(out);
@@ -148,7 +182,8 @@ TEST(RecogTaskRun, AssessJoinsTheTextsAndTheNetFilesReproduceTheRun) {
   std::string param = englishParamFile(dir.path(), "assess");
   ScorerRun run = runScorer({param, utterance.wavPath, "eight four#six", "0", first.path()});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_NE(run.out.find("T sec: Read text \"eight four#six\" (m_txtVs.size()=1)\n"), std::string::npos);
+  EXPECT_EQ(replaceAll(spanMasked(portable(beforeReport(run.out), dir, utterance)), first.path(), "<out>"),
+            kGoldenAssess);
   EXPECT_EQ(reportValue(run.out, kTextLabel), "eight four six");
   EXPECT_EQ(readFile(first.file("recogResult.txt")).substr(0, 35), "Text index=0\r\nText=eight four six\r\n");
   EXPECT_EQ(savedFiles(run.out), (std::vector<std::string>{"output.nt", "output.syl", "output.dic", "output.net",
