@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 
 #include "fatalError.h"
+#include "fatalMessage.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -13,34 +13,14 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-// "(line 123 of" becomes "(line N of".
-std::string withoutLineNumber(std::string message) {
-  const std::string mark = "(line ";
-  size_t digits = message.find(mark);
-  if (digits == std::string::npos) return message;
-  digits += mark.size();
-  size_t end = digits;
-  while (end < message.size() && isdigit(static_cast<unsigned char>(message[end]))) ++end;
-  return message.replace(digits, end - digits, "N");
-}
-
 // Fatal errors log into a scratch temp folder; their messages are compared with the source
-// line number replaced by N, since that number moves with the code.
+// line number masked, since that number moves with the code.
 class textClassTest : public ::testing::Test {
  protected:
   textClassTest() { m_env.redirectTemp(m_dir.path()); }
 
   std::string fatalMessage(const std::function<void()>& action) {
-    StdoutCapture out;
-    try {
-      action();
-    } catch (const FatalError& e) {
-      out.finish();
-      return withoutLineNumber(e.what());
-    }
-    out.finish();
-    ADD_FAILURE() << "no fatal error";
-    return "";
+    return withLineNumbersMasked(testsupport::fatalMessage(action));
   }
 
   std::string writeScratch(const std::string& name, const std::string& bytes) {
@@ -108,10 +88,10 @@ TEST_F(textClassTest, TxtReadRefusesAnEmptyValueAndAFileWithoutTexts) {
   textClass text;
   EXPECT_EQ(fatalMessage([&] { text.txtRead(""); }),
             "Error: The given recognizable texts (represented as a string delimited by #) has a length of "
-            "zero. (line N of lib\\text)");
+            "zero. (line # of lib\\text)");
   std::string path = writeScratch("empty.txt", "\r\n\n\r\n");
   EXPECT_EQ(fatalMessage([&] { text.txtRead(path); }),
-            "Error: m_txtVs.size()=0 when reading \"" + path + "\". (line N of lib\\text)");
+            "Error: m_txtVs.size()=0 when reading \"" + path + "\". (line # of lib\\text)");
 }
 
 TEST_F(textClassTest, RuleFileGivesOneRulePerLine) {
@@ -145,10 +125,10 @@ TEST_F(textClassTest, RuleFileFaults) {
   std::vector<textNormRule> rules;
   std::string twoFields = writeScratch("two.tnm", "a#b#g\nx#y\n");
   EXPECT_EQ(fatalMessage([&] { textNormSpRead(twoFields, '#', rules); }),
-            "Error: Parsing error in \"" + twoFields + "\". (line N of file lib\\text)");
+            "Error: Parsing error in \"" + twoFields + "\". (line # of file lib\\text)");
   std::string missing = m_dir.file("missing.tnm");
   EXPECT_EQ(fatalMessage([&] { textNormSpRead(missing, '#', rules); }),
-            "Cannot open file " + missing + " (line N of lib\\utility)");
+            "Cannot open file " + missing + " (line # of lib\\utility)");
 }
 
 TEST_F(textClassTest, TextNormalizeLowersEnglishThenChainsTheRules) {
