@@ -132,7 +132,7 @@ int actualSylNum(const textClass& text, const std::string& language, int textInd
     const std::string& line = text.m_sylVs[sylIndex];
     strSplit(std::string_view(line).substr(0, line.find('\t')), '-', fields, 0);
     strVecRemoveEmpty(fields);
-    return nonSilCount(fields);
+    return syllableItemCount(fields);
   }
   return 0;
 }
@@ -173,7 +173,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   }
   std::vector<std::string> pathItems;
   strSplit(path, '-', pathItems, 0);
-  result.m_identifiedSylNum = nonSilCount(pathItems);
+  result.m_identifiedSylNum = syllableItemCount(pathItems);
   result.m_actualSylNum = actualSylNum(text, param.language, t0, s0, result.m_identifiedSylNum);
 
   if (!param.outputDir.empty() && !param.sylFile.empty() && param.function == "assess") {

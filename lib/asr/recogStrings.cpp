@@ -11,6 +11,7 @@ std::string strVec2str(std::vector<std::string> list, const char* separator) {
   return joined;
 }
 
-int nonSilCount(std::vector<std::string> list) {
-  return static_cast<int>(std::count_if(list.begin(), list.end(), [](const std::string& s) { return s != "sil"; }));
+int syllableItemCount(const std::vector<std::string>& list) {
+  return static_cast<int>(
+      std::count_if(list.begin(), list.end(), [](const std::string& s) { return !isFillerNodeName(s); }));
 }

@@ -39,8 +39,9 @@ std::vector<int> pitchWorkingCopy(const int* samples, int sampleCount, int nbits
 
 // The first element, then separator and element for each further one; "" for none.
 std::string strVec2str(std::vector<std::string> list, const char* separator);
-// Elements other than exactly "sil".
-int nonSilCount(std::vector<std::string> list);
+// Elements that name a syllable: none of the unscored node names (sp, sil and the fillers), so
+// that the padding of an assessment net does not count and a full path matches its text.
+int syllableItemCount(const std::vector<std::string>& list);
 
 // The net text of one syllable between a null start and a null end node.
 std::vector<std::string> syllableNetVs(const std::string& syllable);

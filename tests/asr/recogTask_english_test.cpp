@@ -110,6 +110,61 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnglishAssess,
                            return std::get<0>(info.param) + "_useEpd" + std::to_string(std::get<1>(info.param));
                          });
 
+// The utterance score rebuilt from the result: the duration-weighted node score, the applied
+// discounts and the share of the text's words that the path holds.
+double rebuiltScore(const mlfClass& result) {
+  double weighted = 0, frames = 0;
+  for (const mlfNode& node : result.m_node) {
+    if (!isScoredNode(node)) continue;
+    weighted += node.timberScore * (node.end - node.begin + 1);
+    frames += node.end - node.begin + 1;
+  }
+  double score = frames > 0 ? weighted / frames : 0;
+  for (int i = 0; i < DISCOUNT_TYPE_NUM; ++i) {
+    if (i == 4) continue;  // the syllable count difference is listed, never applied
+    score *= std::pow(result.m_discountRatio[static_cast<size_t>(i)], result.m_discountOccurrence[static_cast<size_t>(i)]);
+  }
+  return score * result.m_identifiedSylNum / result.m_actualSylNum;
+}
+
+// The sentence assessed with the default padding, whose sp between the words is no syllable:
+// against its own text, against an unrelated text of as many words, and against its own text
+// with one more word that the addenda pronounce as silence, so that the path misses it.
+TEST(EnglishAssessScore, PaddedPathCountsItsWordsOnly) {
+  REQUIRE_ENGLISH();
+  Utterance utterance = assessUtterance("sentence");
+  ScratchDir dir;
+  writeFile(dir.file("addenda.wpa"), "uh\tsil\n");
+  recogParam base;
+  recogTaskClass().recogParamRead(englishParamFile(dir.path(), "assess").c_str(), base);
+  ASSERT_EQ(base.usePaddedHardSp, 1);
+  base.wavFile = utterance.wavPath;
+  base.wpaAddendaFile = dir.file("addenda.wpa");
+  struct Row {
+    const char* label;
+    std::string text;
+    int identified, actual;
+    float score = 0;
+  } rows[] = {
+      {"own text", kSentence, 11, 11},
+      {"unrelated text", "it is easy to tell the depth of a well today", 11, 11},
+      {"a silent word", std::string(kSentence) + " uh", 11, 12},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    recogParam param = base;
+    param.txtFile = row.text;
+    const mlfClass result = runTask(param).result;
+    EXPECT_EQ(result.m_identifiedSylNum, row.identified);
+    EXPECT_EQ(result.m_actualSylNum, row.actual);
+    row.score = result.m_overallScore;
+    EXPECT_GE(row.score, 0);
+    EXPECT_LE(row.score, 100);
+    EXPECT_NEAR(row.score, rebuiltScore(result), 1e-3);
+  }
+  EXPECT_GT(rows[0].score, rows[1].score);
+}
+
 // Ten digit strings, two pairs of them one word apart and one a prefix of another.
 class EnglishRecog : public ::testing::TestWithParam<std::tuple<int, int>> {};
 

@@ -75,13 +75,14 @@ TEST(RecogTaskHelpers, ActualSyllableCountByLanguage) {
   // 0xa7 0x41 0xa6 0x6e 0xb6 0xdc: three Big5 characters.
   text.m_txtVs = {"A  B", "\xa7\x41\xa6\x6e\xb6\xdc", "x"};
   text.m_txtVsNormalized = {"a  b", "\xa7\x41\xa6\x6e\xb6\xdc", "x"};
-  text.m_sylVs = {"sil-ka--o-sil\t2"};
+  text.m_sylVs = {"sil-ka--o-sil\t2", "ka-sp-o-sp-ri-fillerV\t2"};
   struct Case {
     const char* language;
     int textIndex, sylIndex, identified, expected;
   } cases[] = {
       {"english", 0, 0, 9, 3},   {"chinese", 1, 0, 9, 3},   {"japanese", 2, 0, 9, 2},
       {"taiwanese", 2, 0, 9, 2}, {"japanese", 2, -1, 4, 4}, {"french", 0, 0, 9, 0},
+      {"japanese", 2, 1, 9, 3},  {"taiwanese", 2, 1, 9, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.sylIndex));
@@ -89,17 +90,24 @@ TEST(RecogTaskHelpers, ActualSyllableCountByLanguage) {
   }
 }
 
-TEST(RecogTaskHelpers, JoinAndNonSilCount) {
+TEST(RecogTaskHelpers, JoinAndSyllableItemCount) {
   struct Case {
     std::vector<std::string> list;
     std::string joined;
-    int nonSil;
+    int syllables;
   } cases[] = {
-      {{}, "", 0}, {{"a"}, "a", 1}, {{"a", "b"}, "a#b", 2}, {{"sil", "SIL", "", "sp"}, "sil#SIL##sp", 3},
+      {{}, "", 0},
+      {{"a"}, "a", 1},
+      {{"a", "b"}, "a#b", 2},
+      {{"sil", "SIL", "", "sp"}, "sil#SIL##sp", 2},
+      // The padded path of a three-word assessment, and the same path without its middle word.
+      {{"sil", "w1", "sp", "w2", "sp", "w3", "sil"}, "sil#w1#sp#w2#sp#w3#sil", 3},
+      {{"w1", "sp", "sp", "w3"}, "w1#sp#sp#w3", 2},
+      {{"filler", "fillerC", "fillerV", "Filler", "fillers"}, "filler#fillerC#fillerV#Filler#fillers", 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(strVec2str(c.list, "#"), c.joined);
-    EXPECT_EQ(nonSilCount(c.list), c.nonSil);
+    EXPECT_EQ(syllableItemCount(c.list), c.syllables);
   }
 }
 

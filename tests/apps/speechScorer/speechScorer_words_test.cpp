@@ -39,8 +39,10 @@ std::string reportValue(const std::string& out, const std::string& label) {
   return "";
 }
 
+// The last line that is not empty: some fatal messages end in a newline of their own.
 std::string lastLine(const std::string& out) {
-  std::string text = out.substr(0, out.size() - (out.empty() ? 0 : 1));
+  std::string text = out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
   return text.substr(text.rfind('\n') + 1);
 }
 
@@ -147,6 +149,9 @@ TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
            "\" shifts frames by 80 samples (TARGETRATE=50000); 160 samples (10 ms) are needed (line # in "
            "lib\\recogTask)",
        {}},
+      // An English dictionary is made from the texts and has no filler entries.
+      {"english keyword recognition", "function = recog\ncomparisonMode = 3\n", {},
+       "Error: \"fillerC\" (nodeIndex=10) not found in the pronunciation dictionary. (line # of file lib\\net)", {}},
       {"taiwanese without paths", "language = taiwanese\ndicFile = " + dir.file("words.pam") + "\n", {},
        "Error: m_sylVs.size()=0 at line # of file lib\\text!", {}},
   };
