@@ -172,13 +172,6 @@ class wpabDecoder {
     return value;
   }
 
-  void requireEnd(int entryNum) const {
-    if (left() != 0) {
-      fatalErrorf("Error in reading \"%s\": %zu bytes after the last of %d entries (line %d in %s)", m_fileName,
-                  left(), entryNum, __LINE__, DICT_SOURCE);
-    }
-  }
-
  private:
   int32_t int32(int entry) {
     if (left() < 4) {
@@ -213,5 +206,4 @@ void dictClass::wpabParse(std::string_view bytes, const char* fileName) {
     entry.pa.reserve(std::min(static_cast<size_t>(paNum), in.left() / kMinPronunciationBytes));
     for (int k = 0; k < paNum; ++k) entry.pa.emplace_back(in.text(i));
   }
-  in.requireEnd(entryNum);
 }

@@ -1,6 +1,7 @@
 // The binary macro file (macb): little-endian int32 and float items without header or padding.
 // The whole layout is walked and checked before the record array is allocated, so that no
 // count reaches an allocation before the bytes have shown that they hold it.
+#include <algorithm>
 #include <cstring>
 
 #include "byteOrder.h"
@@ -55,7 +56,9 @@ void macbReader::readModel(hmmModel* model) {
   std::string_view name(nameField, strnlen(nameField, MODEL_NAME_SIZE));
   checkModelName(m_ctx, name);
   int stateNum = takeInt();
-  checkStateNum(m_ctx, stateNum);
+  // The transition block holds stateNum squared floats whatever the sign; below -5 it would
+  // not fit the 5 by 5 record.
+  checkStateNum(m_ctx, stateNum, -MAX_HMM_STATE_NUM);
   if (model != nullptr) {
     memcpy(model->name, name.data(), name.size());
     model->stateNum = stateNum;
@@ -67,9 +70,9 @@ void macbReader::readModel(hmmModel* model) {
     }
     for (int k = 0; k < m_streamNum; ++k) {
       int mixtureNum = takeInt();
-      checkMixtureNum(m_ctx, s + 2, mixtureNum);
+      checkMixtureNum(m_ctx, mixtureNum);
       if (model == nullptr) {
-        take(kMixtureBytes * static_cast<size_t>(mixtureNum));
+        take(kMixtureBytes * static_cast<size_t>(std::max(mixtureNum, 0)));
         continue;
       }
       hmmStream& stream = model->state[s].stream[k];
@@ -77,7 +80,7 @@ void macbReader::readModel(hmmModel* model) {
       for (int m = 0; m < mixtureNum; ++m) readMixture(stream.mixture[m]);
     }
   }
-  const unsigned char* transp = take(4 * static_cast<size_t>(stateNum) * static_cast<size_t>(stateNum));
+  const unsigned char* transp = take(4 * static_cast<size_t>(stateNum * stateNum));
   if (model == nullptr) return;
   for (int i = 0; i < stateNum; ++i) {
     for (int j = 0; j < stateNum; ++j) model->transp[i][j] = readLeFloat(transp + 4 * (i * stateNum + j));
@@ -99,10 +102,6 @@ void macbReader::read(macroClass& set) {
   }
   size_t modelsStart = m_pos;
   for (m_ctx.modelId = 0; m_ctx.modelId < modelNum; ++m_ctx.modelId) readModel(nullptr);
-  if (m_pos != m_size) {
-    m_ctx.fail("Error in reading \"%s\": %lld bytes after the last model, modelNum=%d (line %d of %s)",
-               m_ctx.fileName, static_cast<long long>(m_size - m_pos), modelNum, __LINE__, MACRO_SOURCE);
-  }
 
   hmmModelArray models = allocateModels(static_cast<size_t>(modelNum));
   m_pos = modelsStart;

@@ -48,21 +48,17 @@ void checkStreamWidth(const macroReadContext& ctx, int stream, int width) {
   }
 }
 
-void checkStateNum(const macroReadContext& ctx, int stateNum) {
-  if (stateNum < 2 || stateNum > MAX_HMM_STATE_NUM) {
-    ctx.fail("Error in reading \"%s\": stateNum=%d outside [2, %d] at modelId=%d (line %d of %s)",
-             ctx.fileName, stateNum, MAX_HMM_STATE_NUM, ctx.modelId, __LINE__, MACRO_SOURCE);
+void checkStateNum(const macroReadContext& ctx, int stateNum, int lowest) {
+  if (stateNum < lowest || stateNum > MAX_HMM_STATE_NUM) {
+    ctx.fail("Error in reading \"%s\": stateNum=%d outside [%d, %d] at modelId=%d (line %d of %s)", ctx.fileName,
+             stateNum, lowest, MAX_HMM_STATE_NUM, ctx.modelId, __LINE__, MACRO_SOURCE);
   }
 }
 
-void checkMixtureNum(const macroReadContext& ctx, int stateId, int mixtureNum) {
+void checkMixtureNum(const macroReadContext& ctx, int mixtureNum) {
   if (mixtureNum > MAX_MIXTURE_NUM) {
     ctx.fail("Error: mixtureNum=%d exceeds MAX_MIXTURE_NUM=%d (line %d of %s)", mixtureNum, MAX_MIXTURE_NUM,
              __LINE__, MACRO_SOURCE);
-  }
-  if (mixtureNum < 1) {
-    ctx.fail("Error in reading \"%s\": mixtureNum=%d outside [1, %d] at modelId=%d, stateId=%d (line %d of %s)",
-             ctx.fileName, mixtureNum, MAX_MIXTURE_NUM, ctx.modelId, stateId, __LINE__, MACRO_SOURCE);
   }
 }
 

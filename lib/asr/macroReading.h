@@ -22,9 +22,10 @@ struct macroReadContext {
 
 void checkStreamNum(const macroReadContext& ctx, int streamNum);
 void checkStreamWidth(const macroReadContext& ctx, int stream, int width);
-void checkStateNum(const macroReadContext& ctx, int stateNum);
-// stateId is the file's state number (2, 3 or 4).
-void checkMixtureNum(const macroReadContext& ctx, int stateId, int mixtureNum);
+// Below 2 a model has no emitting states; lowest is what the format can hold.
+void checkStateNum(const macroReadContext& ctx, int stateNum, int lowest);
+// Only the cap of the record: a count of 0 or less gives a stream without mixtures.
+void checkMixtureNum(const macroReadContext& ctx, int mixtureNum);
 // The name as found (in macb the whole field when it holds no zero byte).
 void checkModelName(const macroReadContext& ctx, std::string_view name);
 // Every stored number finite; mixture weights and transition probabilities not negative.

@@ -254,7 +254,7 @@ void macReader::readState(hmmState& state, int stateId, const hmmModel& model) {
   if (token == "<NUMMIXES>") {
     for (int k = 0; k < m_streamNum; ++k) {
       state.stream[k].mixtureNum = takeInt();
-      checkMixtureNum(m_ctx, stateId, state.stream[k].mixtureNum);
+      checkMixtureNum(m_ctx, state.stream[k].mixtureNum);
     }
     takeToken();
     takeInt();
@@ -279,7 +279,7 @@ void macReader::readModel(hmmModel& model) {
   }
   takeToken();
   model.stateNum = takeInt();
-  checkStateNum(m_ctx, model.stateNum);
+  checkStateNum(m_ctx, model.stateNum, 2);
   for (int s = 0; s < model.stateNum - 2; ++s) readState(model.state[s], s + 2, model);
   token = takeHeaderToken("<TRANSP>");
   takeInt();

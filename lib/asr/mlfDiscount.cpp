@@ -85,7 +85,8 @@ void mlfClass::computeDiscountFactors(int first, int last, bool complete) {
     const mlfNode& node = m_node[static_cast<size_t>(k)];
     if (!isPause(node) || node.volume.empty()) continue;
     int loud = 0;
-    for (float v : node.volume) loud += (v - static_cast<float>(minVolume)) / range > 0.1f ? 1 : 0;
+    // The float quotient against the double 0.1: a tenth of the range, 0.1f, counts as loud.
+    for (float v : node.volume) loud += (v - static_cast<float>(minVolume)) / range > 0.1 ? 1 : 0;
     loudSilences += (loud > 4 ? 1 : 0) + (loud > 30 ? 1 : 0);
   }
   m_discountOccurrence.push_back(loudSilences);

@@ -1,13 +1,12 @@
-#include <cctype>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
+#include <cstdlib>
 
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "mlf.h"
+#include "numberUtil.h"
 #include "stringUtil.h"
 
 namespace {
@@ -29,19 +28,10 @@ struct labLine {
 
 std::string quoted(const std::string& field) { return "\"" + field.substr(0, 40) + "\""; }
 
-// A leading '+' is allowed as atoi and atof allow it; from_chars does not.
-std::string_view withoutPlus(std::string_view field) {
-  if (field.size() > 1 && field[0] == '+' && field[1] != '-' && field[1] != '+') field.remove_prefix(1);
-  return field;
-}
-
+// Read as atoi reads it (leading digits, 0 without any), but in 64 bits and saturating, so
+// that times past 32 bits still give their frames.
 int64_t parseTime(const labLine& line, const std::string& field, const char* name) {
-  std::string_view digits = withoutPlus(field);
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) {
-    labLineFail(line, std::string("The ") + name + " time " + quoted(field) + " is not a decimal integer", __LINE__);
-  }
+  int64_t value = std::strtoll(field.c_str(), nullptr, 10);
   if (value < 0) labLineFail(line, std::string("The ") + name + " time " + field + " is negative", __LINE__);
   return value;
 }
@@ -55,17 +45,10 @@ int frameOf(const labLine& line, int64_t frame, const std::string& field, const 
   return static_cast<int>(frame);
 }
 
+// Read as atof reads it; a score that is no finite float would turn every later score into NaN.
 float parseScore(const labLine& line, const std::string& field) {
-  std::string_view number = withoutPlus(field);
-  // from_chars also reads "inf" and "nan", which are no decimal numbers.
-  size_t first = !number.empty() && number[0] == '-' ? 1 : 0;
-  bool startsNumeric = first < number.size() && (isdigit(static_cast<unsigned char>(number[first])) ||
-                                                 number[first] == '.');
-  float value = 0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (!startsNumeric || error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
-    labLineFail(line, "The score " + quoted(field) + " is not a decimal number", __LINE__);
-  }
+  float value = static_cast<float>(paramAtof(field.c_str()));
+  if (!std::isfinite(value)) labLineFail(line, "The score " + quoted(field) + " is not a finite number", __LINE__);
   return value;
 }
 

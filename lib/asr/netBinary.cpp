@@ -37,7 +37,7 @@ void netClass::netbParse(std::string_view bytes, const char* fileName, dictClass
                 fileName, nodeNum, linkNum, __LINE__, NET_SOURCE);
   }
   long long expected = 8 + 4LL * (nodeNum - 2) + 8LL * linkNum;
-  if (static_cast<long long>(bytes.size()) != expected) {
+  if (static_cast<long long>(bytes.size()) < expected) {
     fatalErrorf("Error in reading %s: %zu bytes, but N=%d and L=%d take %lld! (line %d of file %s)", fileName,
                 bytes.size(), nodeNum, linkNum, expected, __LINE__, NET_SOURCE);
   }

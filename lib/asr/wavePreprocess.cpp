@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "audioRead.h"
 #include "fatalError.h"
 #include "largeBuffer.h"
 #include "linearResample.h"
@@ -110,7 +111,8 @@ void recogTaskClass::wavePreprocess(std::vector<int>& samples, int& sampleRate, 
   }
   if (samples.empty()) tooShort(param, 0);
   if (bitsPerSample == 8) {
-    amplify8bit(samples);
+    // Nellymoser decodes to 16-bit values whatever width the FLV flags declare.
+    if (!isFlvName(param.wavFile.c_str())) amplify8bit(samples);
     bitsPerSample = kBits;
   }
   if (sampleRate != kRate) {

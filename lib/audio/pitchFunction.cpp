@@ -140,7 +140,7 @@ void frameFlipDoubleMean(int* frame, int frameSize) {
 
 void wave2pf(const int* wave, int waveLen, int frameSize, int overlap, int pfLen, int pfType,
              int method, float* pf) {
-  checkPitchGeometry(frameSize, overlap, pfLen);
+  checkPitchGeometry(frameSize, overlap, pfLen, method);
   const int frameCount = sampleNum2frameNum(waveLen, frameSize, overlap);
   if (frameCount < 1) return;
   if (pfType != 0 && pfType != 1) {

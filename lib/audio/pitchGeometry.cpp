@@ -2,7 +2,7 @@
 
 #include "fatalError.h"
 
-void checkPitchGeometry(int frameSize, int overlap, int pfLen) {
+void checkPitchGeometry(int frameSize, int overlap, int pfLen, int method) {
   if (overlap < 0) {
     fatalErrorf("Invalid pitch parameters: overlap=%d must be at least 0 (line %d of file %s)",
                 overlap, __LINE__, "lib\\audio");
@@ -15,7 +15,7 @@ void checkPitchGeometry(int frameSize, int overlap, int pfLen) {
     fatalErrorf("Invalid pitch parameters: pfLen=%d must be at least 1 (line %d of file %s)", pfLen,
                 __LINE__, "lib\\audio");
   }
-  if (pfLen > frameSize) {
+  if (pfLen > frameSize && method != 1) {
     fatalErrorf("Invalid pitch parameters: pfLen=%d must not exceed frameSize=%d (line %d of file %s)",
                 pfLen, frameSize, __LINE__, "lib\\audio");
   }

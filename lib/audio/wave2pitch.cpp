@@ -16,20 +16,21 @@
 
 namespace {
 
+// The AMDF divides each lag's sum by its term count; the ACF keeps the plain sums.
+int pfMethodOf(const ptParam& prm) { return prm.pfType == 0 ? 2 : 1; }
+
 void checkPitchParam(const ptParam& prm) {
   if (prm.fs <= 0) {
     fatalErrorf("Invalid pitch parameters: fs=%d must be positive (line %d of file %s)", prm.fs,
                 __LINE__, "lib\\audio");
   }
-  checkPitchGeometry(prm.frameSize, prm.overlap, prm.pfLen);
+  checkPitchGeometry(prm.frameSize, prm.overlap, prm.pfLen, pfMethodOf(prm));
   const struct {
     const char* name;
     float value;
   } floats[] = {{"minPitch", prm.minPitch},
                 {"maxPitch", prm.maxPitch},
                 {"pitchRangeMax", prm.pitchRangeMax},
-                {"pitchDiffMax", prm.pitchDiffMax},
-                {"maxMedianPitchDiff", prm.maxMedianPitchDiff},
                 {"pfWeight", prm.pfWeight},
                 {"indexDiffWeight", prm.indexDiffWeight},
                 {"clarityRatio", prm.clarityRatio}};
@@ -159,8 +160,7 @@ int wave2pitch(const int* wave, int waveLen, ptParam& prm, std::vector<float>& p
   std::vector<float> workRows;
   std::vector<float>& rows = pf != nullptr ? *pf : workRows;
   rows.assign(static_cast<size_t>(frameCount) * pfLen, 0.0f);
-  wave2pf(wave, waveLen, prm.frameSize, prm.overlap, pfLen, prm.pfType, prm.pfType == 0 ? 2 : 1,
-          rows.data());
+  wave2pf(wave, waveLen, prm.frameSize, prm.overlap, pfLen, prm.pfType, pfMethodOf(prm), rows.data());
 
   const float largest = largestMagnitude(rows, frameCount, pfLen);
   const bool silent = largest == 0;

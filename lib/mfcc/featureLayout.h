@@ -15,5 +15,5 @@ struct featureLayout {
 
 constexpr int MAX_NUMCEPS = 32767;
 
-// NUMCEPS is taken within 0..MAX_NUMCEPS here; the analysis refuses values outside 1..MAX_NUMCEPS.
+// NUMCEPS is taken within 0..MAX_NUMCEPS here; the analysis refuses values outside that range.
 featureLayout featureLayoutOf(const melConfig& config);

@@ -56,7 +56,7 @@ melGeometry melGeometryCheck(const melConfig& config, int sampleRate, const char
   g.frameSize = samplesOf("WINDOWSIZE", config.windowSize, g.sampPeriod, 2, configPath);
   g.frameShift = samplesOf("TARGETRATE", config.targetRate, g.sampPeriod, 1, configPath);
   requireRange("NUMCHANS", config.numChans, 1, MAX_NUMCHANS, configPath);
-  requireRange("NUMCEPS", config.numCeps, 1, MAX_NUMCEPS, configPath);
+  requireRange("NUMCEPS", config.numCeps, 0, MAX_NUMCEPS, configPath);
   if ((config.targetKind & KIND_A) && !(config.targetKind & KIND_D)) refuse(configPath, "TARGETKIND has _A without _D");
   g.layout = featureLayoutOf(config);
   if (g.layout.deltas && config.delWin < 1) refuse(configPath, "DELTAWINDOW=%d, must be at least 1", config.delWin);

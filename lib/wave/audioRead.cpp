@@ -19,11 +19,13 @@ bool endsWithOneOf(const char* fileName, std::initializer_list<const char*> endi
 
 }  // namespace
 
+bool isFlvName(const char* fileName) { return endsWithOneOf(fileName, {"flv", "FLV"}); }
+
 std::vector<int> audioRead(const char* fileName, int& sampleRate, int& bitsPerSample, int& channels) {
   if (endsWithOneOf(fileName, {"wav", "WAV", "wa1", "WA1", "wa2", "WA2"})) {
     return wavRead(fileName, sampleRate, bitsPerSample, channels);
   }
-  if (endsWithOneOf(fileName, {"flv", "FLV"})) return flvRead(fileName, sampleRate, bitsPerSample, channels);
+  if (isFlvName(fileName)) return flvRead(fileName, sampleRate, bitsPerSample, channels);
   if (endsWithOneOf(fileName, {"raw", "RAW"})) {
     std::vector<int> samples = rawRead(fileName);
     sampleRate = 16000;

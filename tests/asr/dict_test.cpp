@@ -363,40 +363,52 @@ void patchInt32(std::string& bytes, size_t offset, int32_t value) {
   for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
 }
 
-TEST_F(dictTest, WpabRefusals) {
+TEST_F(dictTest, WpabCountsAndLengths) {
   // count 2 @0; "ab" length @4; pronunciation count @10; "a" length @14; "cd" length @19.
   const std::string good = wpabBytes({{"ab", {"a"}, {}}, {"cd", {}, {}}});
-  struct refusal {
+  struct patched {
     const char* name;
     size_t offset;
     int32_t value;
     std::string error;
+    std::vector<std::string> words;  // the entries read when there is no error
   };
-  const std::vector<refusal> cases = {
-      {"negative count", 0, -1, "Error in reading \"bad.wpab\": negative entry count -1 (line # in lib\\dict)"},
-      {"count beyond the entries", 0, 3, "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)"},
+  const std::vector<patched> cases = {
+      {"negative count", 0, -1, "Error in reading \"bad.wpab\": negative entry count -1 (line # in lib\\dict)", {}},
+      {"count beyond the entries", 0, 3,
+       "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)", {}},
       {"huge count", 0, 0x7FFFFFFF,
-       "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)"},
-      {"count below the entries", 0, 1,
-       "Error in reading \"bad.wpab\": 10 bytes after the last of 1 entries (line # in lib\\dict)"},
-      {"negative word length", 4, -2, "Error in reading \"bad.wpab\": negative length -2 at entry 0 (line # in lib\\dict)"},
+       "Error in reading \"bad.wpab\": the file ends inside entry 2 (line # in lib\\dict)", {}},
+      {"count below the entries: the rest is ignored", 0, 1, kNoError, {"ab"}},
+      {"count 0: every entry ignored", 0, 0, kNoError, {}},
+      {"negative word length", 4, -2,
+       "Error in reading \"bad.wpab\": negative length -2 at entry 0 (line # in lib\\dict)", {}},
       {"word beyond the file", 19, 100,
-       "Error in reading \"bad.wpab\": length 100 at entry 1 exceeds the 6 bytes left (line # in lib\\dict)"},
+       "Error in reading \"bad.wpab\": length 100 at entry 1 exceeds the 6 bytes left (line # in lib\\dict)", {}},
       {"negative pronunciation count", 10, -1,
-       "Error in reading \"bad.wpab\": negative pronunciation count -1 at entry 0 (line # in lib\\dict)"},
+       "Error in reading \"bad.wpab\": negative pronunciation count -1 at entry 0 (line # in lib\\dict)", {}},
       {"pronunciation beyond the file", 14, 0x7FFFFFFF,
-       "Error in reading \"bad.wpab\": length 2147483647 at entry 0 exceeds the 11 bytes left (line # in lib\\dict)"},
+       "Error in reading \"bad.wpab\": length 2147483647 at entry 0 exceeds the 11 bytes left (line # in lib\\dict)",
+       {}},
   };
-  for (const refusal& c : cases) {
+  auto wordsOf = [](const dictClass& dict) {
+    std::vector<std::string> words;
+    for (const wpaEntry& entry : dict.m_wpa) words.push_back(entry.word);
+    return words;
+  };
+  for (const patched& c : cases) {
     SCOPED_TRACE(c.name);
     std::string bytes = good;
     patchInt32(bytes, c.offset, c.value);
     dictClass dict;
     EXPECT_EQ(outcomeOf([&] { dict.wpabParse(bytes, "bad.wpab"); }).error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(wordsOf(dict), c.words);
+    }
   }
   dictClass trailing;
-  EXPECT_EQ(outcomeOf([&] { trailing.wpabParse(good + "x", "bad.wpab"); }).error,
-            "Error in reading \"bad.wpab\": 1 bytes after the last of 2 entries (line # in lib\\dict)");
+  EXPECT_EQ(outcomeOf([&] { trailing.wpabParse(good + "xyz", "bad.wpab"); }).error, kNoError);
+  EXPECT_EQ(wordsOf(trailing), (std::vector<std::string>{"ab", "cd"}));
   dictClass empty;
   EXPECT_EQ(outcomeOf([&] { empty.wpabParse("", "bad.wpab"); }).error,
             "Error in reading \"bad.wpab\": the file is too short for the entry count (line # in lib\\dict)");

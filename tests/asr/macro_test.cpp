@@ -609,13 +609,51 @@ TEST_F(macroTest, RecordLimitsInBothFormats) {
     putLeInt(bytes, offset, value);
     return bytes;
   };
+  // The state's only mixture taken out of both files, its count set to mixtureNum.
+  auto macWithout = [&](int mixtureNum) {
+    std::string text = mac("<SWEIGHTS>", "<NUMMIXES> " + std::to_string(mixtureNum) + "\n<SWEIGHTS>");
+    size_t from = text.find("<MEAN>");
+    return text.erase(from, text.find("<TRANSP>") - from);
+  };
+  auto macbWithout = [&](int mixtureNum) {
+    return macb(kMixtureNumAt, mixtureNum).erase(kWeightAt, 4 * (2 + 2 * MAX_PARAM_NUM));
+  };
+  // A macb state count below 3 leaves the state's bytes to the transition block and the rest
+  // unread; the block's first float is set to 0.25.
+  auto macbStates = [&](int stateNum) {
+    std::string bytes = macb(kStateNumAt, stateNum);
+    putLeFloat(bytes, kStateNumAt + 4, 0.25f);
+    return bytes;
+  };
   std::string longName(MODEL_NAME_SIZE, 'n');
   std::string macbLongName = small.macb;
   macbLongName.replace(kNameAt, MODEL_NAME_SIZE, longName);
   const std::string prefix = "Error in reading \"bad\": ";
+  using Check = std::function<void(const hmmModel&)>;
+  auto states = [](int stateNum, float transp00) {
+    return [=](const hmmModel& model) {
+      EXPECT_EQ(model.stateNum, stateNum);
+      for (int i = 0; i < MAX_HMM_STATE_NUM; ++i) {
+        for (int j = 0; j < MAX_HMM_STATE_NUM; ++j) {
+          EXPECT_EQ(model.transp[i][j], i == 0 && j == 0 ? transp00 : 0.0f) << i << " " << j;
+        }
+      }
+      EXPECT_EQ(model.state[0].stream[0].mixtureNum, 0);
+    };
+  };
+  auto mixtures = [](int mixtureNum) {
+    return [=](const hmmModel& model) {
+      EXPECT_EQ(model.stateNum, 3);
+      EXPECT_EQ(model.state[0].stream[0].mixtureNum, mixtureNum);
+      EXPECT_EQ(model.state[0].stream[0].mixture[0].weight, 0.0f);
+      EXPECT_EQ(model.transp[0][1], 1.0f);
+    };
+  };
   struct Case {
     std::string mac, macb;
-    std::string error;
+    std::string error;      // "" where the file is read
+    std::string macbError = "";  // where macb differs from mac
+    Check check = nullptr;       // of the model read
   } cases[] = {
       {mac("<STREAMINFO> 1 2", "<STREAMINFO> 0 2"), macb(kStreamNumAt, 0),
        prefix + "streamNum=0 outside [1, 3] (line # of lib\\macro)"},
@@ -625,28 +663,44 @@ TEST_F(macroTest, RecordLimitsInBothFormats) {
        prefix + "streamWidth[0]=0 outside [1, 13] (line # of lib\\macro)"},
       {mac("<STREAMINFO> 1 2", "<STREAMINFO> 1 14"), macb(kWidthAt, 14),
        prefix + "streamWidth[0]=14 outside [1, 13] (line # of lib\\macro)"},
-      {mac("<NUMSTATES> 3", "<NUMSTATES> 1"), macb(kStateNumAt, 1),
-       prefix + "stateNum=1 outside [2, 5] at modelId=0 (line # of lib\\macro)"},
+      {mac("<NUMSTATES> 3", "<NUMSTATES> 1"), macbStates(1),
+       prefix + "stateNum=1 outside [2, 5] at modelId=0 (line # of lib\\macro)", "", states(1, 0.25f)},
+      {mac("<NUMSTATES> 3", "<NUMSTATES> 0"), macbStates(0),
+       prefix + "stateNum=0 outside [2, 5] at modelId=0 (line # of lib\\macro)", "", states(0, 0.0f)},
+      // A negative count still takes its square of transition floats, and stores none.
+      {mac("<NUMSTATES> 3", "<NUMSTATES> -5"), macbStates(-5),
+       prefix + "stateNum=-5 outside [2, 5] at modelId=0 (line # of lib\\macro)", "", states(-5, 0.0f)},
       {mac("<NUMSTATES> 3", "<NUMSTATES> 6"), macb(kStateNumAt, 6),
-       prefix + "stateNum=6 outside [2, 5] at modelId=0 (line # of lib\\macro)"},
-      {mac("<SWEIGHTS>", "<NUMMIXES> 0\n<SWEIGHTS>"), macb(kMixtureNumAt, 0),
-       prefix + "mixtureNum=0 outside [1, 32] at modelId=0, stateId=2 (line # of lib\\macro)"},
+       prefix + "stateNum=6 outside [2, 5] at modelId=0 (line # of lib\\macro)",
+       prefix + "stateNum=6 outside [-5, 5] at modelId=0 (line # of lib\\macro)"},
+      // Beyond -5 the square of the count would not fit the 5 by 5 transition block.
+      {mac("<NUMSTATES> 3", "<NUMSTATES> -6"), macb(kStateNumAt, -6),
+       prefix + "stateNum=-6 outside [2, 5] at modelId=0 (line # of lib\\macro)",
+       prefix + "stateNum=-6 outside [-5, 5] at modelId=0 (line # of lib\\macro)"},
+      {macWithout(0), macbWithout(0), "", "", mixtures(0)},
+      {macWithout(-3), macbWithout(-3), "", "", mixtures(-3)},
       {mac("<SWEIGHTS>", "<NUMMIXES> 33\n<SWEIGHTS>"), macb(kMixtureNumAt, 33),
        "Error: mixtureNum=33 exceeds MAX_MIXTURE_NUM=32 (line # of lib\\macro)"},
       {mac("a+b", longName), macbLongName,
        prefix + "model name \"" + longName + "\" longer than 49 bytes at modelId=0 (line # of lib\\macro)"},
   };
   for (const Case& c : cases) {
-    macroClass set;
-    EXPECT_EQ(run([&] { set.parseMac(c.mac, "bad"); }).error, c.error);
-    EXPECT_EQ(run([&] { set.parseMacb(c.macb, "bad"); }).error, c.error);
+    SCOPED_TRACE("row " + std::to_string(&c - cases));
+    macroClass fromMac, fromMacb;
+    const std::string macbError = c.macbError.empty() && !c.check ? c.error : c.macbError;
+    EXPECT_EQ(run([&] { fromMac.parseMac(c.mac, "bad"); }).error, c.error);
+    EXPECT_EQ(run([&] { fromMacb.parseMacb(c.macb, "bad"); }).error, macbError);
+    if (c.error.empty()) expectSameModels(fromMac, fromMacb);
+    if (macbError.empty()) {
+      ASSERT_EQ(fromMacb.m_modelNum, 1);
+      c.check(fromMacb.m_model[0]);
+      EXPECT_EQ(macroSetBreach(fromMacb), "");
+    }
   }
 
   macroClass set;
   EXPECT_EQ(run([&] { set.parseMacb(macb(0, -1), "bad"); }).error,
             prefix + "modelNum=-1 is negative (line # of lib\\macro)");
-  EXPECT_EQ(run([&] { set.parseMacb(small.macb + "x", "bad"); }).error,
-            prefix + "1 bytes after the last model, modelNum=1 (line # of lib\\macro)");
   EXPECT_EQ(run([&] { set.parseMacb(macb(0, 1 << 30), "bad"); }).error,
             prefix + "unexpected end of file at modelId=1 (line # of lib\\macro)");
   std::string name49(MODEL_NAME_SIZE - 1, 'n');
@@ -695,6 +749,23 @@ TEST_F(macroTest, EveryCutOfAMacbEndsEarly) {
     lastModelId = modelId;
   }
   EXPECT_EQ(lastModelId, 2);
+}
+
+// Bytes after the last model are not read; a count below the models stored reads the first ones.
+TEST_F(macroTest, MacbBytesAfterTheLastModelAreIgnored) {
+  const GeneratedMacroSet small = smallSet();
+  macroClass whole, trailing, fewer;
+  whole.parseMacb(small.macb, "good");
+  EXPECT_EQ(run([&] { trailing.parseMacb(small.macb + "xyz", "good"); }).error, "");
+  expectSameModels(whole, trailing);
+  const GeneratedMacroSet three = cutSet();
+  macroClass all;
+  all.parseMacb(three.macb, "good");
+  std::string bytes = three.macb;
+  putLeInt(bytes, 0, 2);
+  EXPECT_EQ(run([&] { fewer.parseMacb(bytes, "good"); }).error, "");
+  ASSERT_EQ(fewer.m_modelNum, 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(firstDifference(fewer.m_model[i], all.m_model[i]), "") << i;
 }
 
 // A cut that leaves whole models only is a smaller valid file; any other cut ends early,

@@ -114,6 +114,12 @@ TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
       {"the last int frame", "214748364700000 214748364800000 a -1 w\n",
        {{"w", 2147483647, 2147483647, {{"a", 2147483647, 2147483647}}}}},
       {"a plus sign", "+0 +100000 a +1.5 w\n", {{"w", 0, 0, {{"a", 0, 0}}}}},
+      {"times are read up to their first non-digit", "3000000.0 5000000.9 a -1 w\n5000000x 6000000abc b -1\n",
+       {{"w", 30, 59, {{"a", 30, 49}, {"b", 50, 59}}}}},
+      {"a time without leading digits is 0", " 100000 a -1 w\nx 300000 b -1\n",
+       {{"w", 0, 2, {{"a", 0, 0}, {"b", 0, 2}}}}},
+      {"scores are read up to their first non-number", "0 100000 a -1.5x w\n100000 200000 b x\n",
+       {{"w", 0, 1, {{"a", 0, 0}, {"b", 1, 1}}}}},
   };
   for (const Case& c : cases) {
     mlfClass result;
@@ -125,14 +131,18 @@ TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
 
 TEST_F(mlfLabFileTest, PhoneValues) {
   mlfClass result;
-  result.labFileRead(labFile("0 300000 sil -120.5 sil\n300000 500000 a+b -2e2\n500000 600000 c 7\n").c_str());
+  // Scores read as atof reads them: up to the first character that ends the number, 0 without one.
+  result.labFileRead(labFile("0 300000 sil -120.5 sil\n300000 500000 a+b -2e2\n500000 600000 c 7\n"
+                             "600000 700000 d -1.5x\n700000 800000 e x\n800000 900000 f 0x10\n"
+                             "900000 1000000 g \n")
+                         .c_str());
   ASSERT_EQ(result.m_node.size(), 1u);
   const mlfNode& node = result.m_node[0];
   EXPECT_EQ(node.text, "");
   expectUnscored(node);
-  ASSERT_EQ(node.phone.size(), 3u);
-  const float scores[] = {-120.5f, -200.0f, 7.0f};
-  for (size_t i = 0; i < 3; ++i) {
+  const float scores[] = {-120.5f, -200.0f, 7.0f, -1.5f, 0.0f, 16.0f, 0.0f};
+  ASSERT_EQ(node.phone.size(), std::size(scores));
+  for (size_t i = 0; i < std::size(scores); ++i) {
     EXPECT_EQ(node.phone[i].cumLogLike, scores[i]);
     EXPECT_EQ(node.phone[i].modelIndex, -1);
   }
@@ -145,23 +155,19 @@ TEST_F(mlfLabFileTest, RefusesMalformedLines) {
   } cases[] = {
       {"0 100000 a", "Fewer than four fields"},
       {"0 100000 a -1", "A phone line before the first word line"},
-      {"12x 100000 a -1 w", "The start time \"12x\" is not a decimal integer"},
-      {" 100000 a -1 w", "The start time \"\" is not a decimal integer"},
-      {"0 1e5 a -1 w", "The end time \"1e5\" is not a decimal integer"},
-      {"0 99999999999999999999 a -1 w", "The end time \"99999999999999999999\" is not a decimal integer"},
+      {"0 99999999999999999999 a -1 w",
+       "The end time 99999999999999999999 gives frame 92233720368546, beyond 2147483647"},
       {"-5 100000 a -1 w", "The start time -5 is negative"},
+      {"0 -1.5 a -1 w", "The end time -1.5 is negative"},
       {"0 -100000 a -1 w", "The end time -100000 is negative"},
       {"200000 100000 a -1 w", "The end time 100000 is before the start time 200000"},
       {"0 1000000000000000 a -1 w", "The end time 1000000000000000 gives frame 9999999999, beyond 2147483647"},
       {"1000000000000000 1000000000000000 a -1 w",
        "The start time 1000000000000000 gives frame 10000000000, beyond 2147483647"},
-      {"0 100000 a x w", "The score \"x\" is not a decimal number"},
-      {"0 100000 a 1.5x w", "The score \"1.5x\" is not a decimal number"},
-      {"0 100000 a  w", "The score \"\" is not a decimal number"},
-      {"0 100000 a nan w", "The score \"nan\" is not a decimal number"},
-      {"0 100000 a -inf w", "The score \"-inf\" is not a decimal number"},
-      {"0 100000 a 1e999 w", "The score \"1e999\" is not a decimal number"},
-      {"0 100000 a 0x10 w", "The score \"0x10\" is not a decimal number"},
+      {"0 100000 a nan w", "The score \"nan\" is not a finite number"},
+      {"0 100000 a -inf w", "The score \"-inf\" is not a finite number"},
+      {"0 100000 a 1e999 w", "The score \"1e999\" is not a finite number"},
+      {"0 100000 a 1e39 w", "The score \"1e39\" is not a finite number"},
   };
   for (const Case& c : cases) {
     std::string path = labFile("%comment\n" + c.line + "\r\n0 100000 a -1 w\n");
@@ -177,7 +183,7 @@ TEST_F(mlfLabFileTest, QuotesAreCutSoThatTheSourceStays) {
   std::string path = labFile(line + "\n");
   mlfClass result;
   EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
-            "Error: The score \"" + std::string(40, '9') + "\" is not a decimal number in the label file \"" + path +
+            "Error: The score \"" + std::string(40, '9') + "\" is not a finite number in the label file \"" + path +
                 "\": \"" + line.substr(0, 100) + "\" (line N of lib\\mlf)");
 }
 

@@ -440,14 +440,20 @@ TEST_F(netTest, NetbBounds) {
     const char* name;
     std::string bytes;
     std::string error;
+    int links = 0;  // the links read when there is no error
   };
+  std::string oneLink = good;
+  oneLink[4] = 1;
   const std::vector<netbCase> cases = {
       {"one node", netbBytes(1, {}, {}),
        "Error in reading x.netb: N=1 and L=0, but a netb net has N >= 2 and L >= 0! (line # of file lib\\net)"},
       {"negative L", netbBytes(2, {}, {}).replace(4, 4, std::string("\xFF\xFF\xFF\xFF", 4)),
        "Error in reading x.netb: N=2 and L=-1, but a netb net has N >= 2 and L >= 0! (line # of file lib\\net)"},
-      {"trailing bytes", good + "\x01",
-       "Error in reading x.netb: 29 bytes, but N=3 and L=2 take 28! (line # of file lib\\net)"},
+      // Nothing after the last link is read.
+      {"trailing bytes", good + "\x01", kNoError, 2},
+      {"L below the links stored", oneLink, kNoError, 1},
+      {"a link short", netbBytes(3, {entryOf(m_dict, "a")}, {{0, 2}}).replace(4, 1, 1, '\x02'),
+       "Error in reading x.netb: 20 bytes, but N=3 and L=2 take 28! (line # of file lib\\net)"},
       {"huge N", netbBytes(0x7FFFFFFF, {}, {}),
        "Error in reading x.netb: 8 bytes, but N=2147483647 and L=0 take 8589934588! (line # of file lib\\net)"},
       {"link end past the nodes", netbBytes(3, {0}, {{0, 3}}),
@@ -465,6 +471,12 @@ TEST_F(netTest, NetbBounds) {
     SCOPED_TRACE(c.name);
     netClass net;
     EXPECT_EQ(errorOf([&] { net.netbParse(c.bytes, "x.netb", m_dict); }), c.error);
+    if (c.error == kNoError) {
+      EXPECT_EQ(net.m_nodeNum, 3);
+      EXPECT_EQ(net.m_linkNum, c.links);
+      EXPECT_EQ(net.m_node[0].outLinks, std::vector<int>{2});
+      EXPECT_EQ(net.m_node[2].outLinks, c.links == 2 ? std::vector<int>{1} : std::vector<int>{});
+    }
   }
   for (size_t size = 0; size < good.size(); ++size) {
     netClass net;

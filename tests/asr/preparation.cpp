@@ -30,7 +30,9 @@ Prepared prepare(std::vector<int> samples, int rate, int bits, int channels, con
 Prepared prepareFile(const std::string& path, const recogParam& param) {
   int rate = 0, bits = 0, channels = 0;
   std::vector<int> samples = audioRead(path.c_str(), rate, bits, channels);
-  return prepare(std::move(samples), rate, bits, channels, param);
+  recogParam named = param;
+  named.wavFile = path;
+  return prepare(std::move(samples), rate, bits, channels, named);
 }
 
 }  // namespace testsupport

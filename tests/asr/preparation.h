@@ -19,7 +19,7 @@ struct Prepared {
 
 // The preparation of the samples, with stdout captured and error logs kept out of the way.
 Prepared prepare(std::vector<int> samples, int rate, int bits, int channels, const recogParam& param = {});
-// The recording read by audioRead, then prepared.
+// The recording read by audioRead, then prepared as the run's wavFile.
 Prepared prepareFile(const std::string& path, const recogParam& param = {});
 
 }  // namespace testsupport

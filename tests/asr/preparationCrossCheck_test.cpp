@@ -6,10 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audioRead.h"
 #include "epdByVol.h"
+#include "flvBuilder.h"
 #include "frameGeometry.h"
 #include "mediaTools.h"
 #include "preparation.h"
@@ -144,43 +146,36 @@ TEST(PreparationCrossCheck, StereoMatchesNumpyModel) {
   EXPECT_EQ(p.samples, readInt32File(dir.file("mono.i32")));
 }
 
-// An FLV whose flags declare 8-bit samples still holds 16-bit values: it is not amplified.
+// An FLV whose flags declare 8-bit samples still holds 16-bit values: it reports 8 bits and is
+// not amplified.
 TEST(PreparationCrossCheck, FlvDeclaredEightBitIsNotAmplified) {
   REQUIRE_TOOL("sox");
   REQUIRE_TOOL("ffmpeg");
   ScratchDir dir;
   std::string flv = makeNellymoserFlv(dir.path(), makeSourceWave(dir.path(), "sweep", 1), 22050);
-  std::string bytes = readFile(flv);
-  // Every audio tag's flags byte: 0x6A (Nellymoser, 22 kHz, 16-bit, mono) becomes 0x68.
-  auto be = [&](size_t at, int n) {
-    size_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-  };
+  // 0x6A (Nellymoser, 22 kHz, 16-bit, mono) becomes 0x68 in every audio tag.
   int audioTags = 0;
-  for (size_t pos = be(5, 4) + 4; pos + 11 < bytes.size();) {
-    size_t size = be(pos + 1, 3);
-    if (bytes[pos] == 8 && size > 0) {
-      EXPECT_EQ(static_cast<unsigned char>(bytes[pos + 11]), 0x6A);
-      bytes[pos + 11] = 0x68;
-      ++audioTags;
-    }
-    pos += 11 + size + 4;
-  }
-  ASSERT_GT(audioTags, 0);
   std::string flv8 = dir.file("declared8.flv");
-  writeFile(flv8, bytes);
+  writeFile(flv8, withAudioFlags(readFile(flv), 0x68, audioTags));
+  ASSERT_GT(audioTags, 0);
 
-  std::vector<int> samples16, samples8;
-  for (auto [path, samples] : {std::pair{flv, &samples16}, std::pair{flv8, &samples8}}) {
+  std::vector<int> read16, read8, prepared16, prepared8;
+  for (auto [path, read, prepared, declared] :
+       {std::tuple{flv, &read16, &prepared16, 16}, std::tuple{flv8, &read8, &prepared8, 8}}) {
     int rate = 0, bits = 0, channels = 0;
-    *samples = audioRead(path.c_str(), rate, bits, channels);
-    EXPECT_EQ(bits, 16) << path;
+    *read = audioRead(path.c_str(), rate, bits, channels);
+    EXPECT_EQ(bits, declared) << path;
     Prepared p = prepareFile(path);
     EXPECT_EQ(p.out, "fs=22050 ===> Resample to have fs=16000\n") << path;
+    EXPECT_EQ(p.bits, 16) << path;
+    *prepared = p.samples;
   }
-  EXPECT_FALSE(samples16.empty());
-  EXPECT_EQ(samples8, samples16);
+  EXPECT_EQ(read8, read16);
+  ASSERT_FALSE(read8.empty());
+  EXPECT_GT(*std::max_element(read8.begin(), read8.end()), 1000);
+  EXPECT_LT(*std::min_element(read8.begin(), read8.end()), -1000);
+  EXPECT_FALSE(prepared16.empty());
+  EXPECT_EQ(prepared8, prepared16);
 }
 
 // espeak-ng speech padded with silence, as 22050 Hz 16-bit mono and as 8000 Hz 8-bit stereo:

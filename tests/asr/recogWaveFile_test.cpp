@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fatalError.h"
+#include "flvBuilder.h"
 #include "recogTask.h"
 #include "riffBuilder.h"
 #include "signalGenerators.h"
@@ -76,6 +77,21 @@ TEST(RecogWaveFile, VolumeWarningStaysInTheResult) {
   run = recogWaveFile(p);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.fatal, tooQuiet);
+}
+
+// Nellymoser decodes to 16-bit values: an FLV declared 8-bit is not amplified.
+TEST(RecogWaveFile, FlvSamplesAreNeverAmplified) {
+  ScratchDir dir;
+  const std::string blocks = pseudoRandomBytes(64 * 100, 11);
+  for (uint8_t flags : {0x52, 0x50}) {
+    SCOPED_TRACE(static_cast<int>(flags));
+    recogParam p;
+    p.wavFile = dir.file("clip.flv");
+    writeFile(p.wavFile, FlvBuilder().audio(flags, blocks).bytes());
+    TaskRun run = recogWaveFile(p);
+    EXPECT_EQ(run.out, "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"" + p.wavFile + "\"\n");
+    EXPECT_EQ(run.fatal, kNoModels);
+  }
 }
 
 TEST(RecogWaveFile, ReadingErrorsEndTheRun) {

@@ -8,8 +8,10 @@
 #include "pitch.h"
 #include "pitchFixtures.h"
 #include "fatalMessage.h"
+#include "frameGeometry.h"
 #include "pitchTestSupport.h"
 #include "semitone.h"
+#include "signalGenerators.h"
 #include "speechFixtures.h"
 #include "testSupport.h"
 
@@ -101,23 +103,31 @@ TEST(wave2pitch, ShortWaves) {
 
 TEST(wave2pitch, RefusesRecordsThatBreakTheGeometry) {
   struct row {
+    int pfType;
     const char* key;
     float value;
-    const char* rule;
+    const char* rule;  // "" where the record is taken
   };
   const row rows[] = {
-      {"frameSize", 320, "overlap=480 must be below frameSize=320"},
-      {"overlap", -1, "overlap=-1 must be at least 0"},
-      {"pfLen", 0, "pfLen=0 must be at least 1"},
-      {"pfLen", 700, "pfLen=700 must not exceed frameSize=640"},
-      {"fs", 0, "fs=0 must be positive"},
-      {"minPitch", NAN, "minPitch=nan must be finite"},
-      {"indexDiffWeight", INFINITY, "indexDiffWeight=inf must be finite"},
+      {1, "frameSize", 320, "overlap=480 must be below frameSize=320"},
+      {1, "overlap", -1, "overlap=-1 must be at least 0"},
+      {1, "pfLen", 0, "pfLen=0 must be at least 1"},
+      // The AMDF divides the sum of lag frameSize by its zero terms.
+      {0, "pfLen", 700, "pfLen=700 must not exceed frameSize=640"},
+      // The ACF's lags past the frame are sums without terms.
+      {1, "pfLen", 700, ""},
+      {1, "fs", 0, "fs=0 must be positive"},
+      {1, "minPitch", NAN, "minPitch=nan must be finite"},
+      {1, "indexDiffWeight", INFINITY, "indexDiffWeight=inf must be finite"},
+      // Kept in the record, read by no computation.
+      {1, "ppcNum", -7, ""},
+      {0, "pitchDiffMax", NAN, ""},
+      {1, "maxMedianPitchDiff", -INFINITY, ""},
   };
   ints wave(16000, 100);
   for (const row& r : rows) {
-    SCOPED_TRACE(r.key);
-    ptParam prm = defaultParam(16000, 1);
+    SCOPED_TRACE(::testing::Message() << r.key << " " << r.value << " pfType " << r.pfType);
+    ptParam prm = defaultParam(16000, r.pfType);
     std::string key = r.key;
     if (key == "frameSize") prm.frameSize = static_cast<int>(r.value);
     if (key == "overlap") prm.overlap = static_cast<int>(r.value);
@@ -125,10 +135,42 @@ TEST(wave2pitch, RefusesRecordsThatBreakTheGeometry) {
     if (key == "fs") prm.fs = static_cast<int>(r.value);
     if (key == "minPitch") prm.minPitch = r.value;
     if (key == "indexDiffWeight") prm.indexDiffWeight = r.value;
+    if (key == "ppcNum") prm.ppcNum = static_cast<int>(r.value);
+    if (key == "pitchDiffMax") prm.pitchDiffMax = r.value;
+    if (key == "maxMedianPitchDiff") prm.maxMedianPitchDiff = r.value;
     floats pitch;
-    std::string message = fatalMessage([&] { wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, nullptr); });
-    EXPECT_EQ(withoutLineNumber(message),
-              std::string("Invalid pitch parameters: ") + r.rule + " (line N of file lib\\audio)");
+    int count = -1;
+    std::string message =
+        fatalMessage([&] { count = wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, nullptr); });
+    if (*r.rule == '\0') {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(count, sampleNum2frameNum(16000, prm.frameSize, prm.overlap));
+    } else {
+      EXPECT_EQ(withoutLineNumber(message),
+                std::string("Invalid pitch parameters: ") + r.rule + " (line N of file lib\\audio)");
+    }
+  }
+}
+
+TEST(wave2pitch, AcfLagsPastTheFrameAreZeroAndChangeNothing) {
+  ints wave = testsupport::tone(150, 16000, 16000, 8000);
+  ptParam within = defaultParam(16000, 1);
+  within.pfLen = within.frameSize;
+  ptParam beyond = within;
+  beyond.pfLen = within.frameSize + 60;
+  floats pitchWithin, pitchBeyond, clarityWithin, clarityBeyond, rowsWithin, rowsBeyond;
+  std::vector<int> lagsWithin, lagsBeyond;
+  int n = wave2pitch(wave.data(), 16000, within, pitchWithin, &clarityWithin, &rowsWithin, &lagsWithin);
+  ASSERT_EQ(wave2pitch(wave.data(), 16000, beyond, pitchBeyond, &clarityBeyond, &rowsBeyond, &lagsBeyond), n);
+  EXPECT_EQ(pitchBeyond, pitchWithin);
+  EXPECT_EQ(clarityBeyond, clarityWithin);
+  EXPECT_EQ(lagsBeyond, lagsWithin);
+  EXPECT_NEAR(pitchWithin[n / 2], freq2semitone(150), 0.1);
+  for (int t = 0; t < n; ++t) {
+    for (int lag = 0; lag < beyond.pfLen; ++lag) {
+      float expected = lag < within.pfLen ? rowsWithin[static_cast<size_t>(t) * within.pfLen + lag] : 0.0f;
+      ASSERT_EQ(rowsBeyond[static_cast<size_t>(t) * beyond.pfLen + lag], expected) << t << " " << lag;
+    }
   }
 }
 

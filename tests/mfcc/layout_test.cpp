@@ -36,6 +36,7 @@ TEST_F(layoutTest, EveryBaseSizeGetsItsOwnColumns) {
       {"TARGETKIND = MFCC_0_D_A_Z\nNUMCEPS = 5\n", 18, 5, -1},
       {"TARGETKIND = MFCC_E_D_Z\nNUMCEPS = 14\n", 30, -1, 14},
       {"TARGETKIND = MFCC_E_0\nNUMCEPS = 1\n", 3, 1, 2},
+      {"TARGETKIND = MFCC_E\nNUMCEPS = 0\n", 1, -1, 0},
   };
   for (const layoutCase& row : cases) {
     SCOPED_TRACE(row.config);
@@ -84,8 +85,8 @@ TEST_F(layoutTest, ConfigurationsThatCannotWorkAreRefusedByKeyAndValue) {
       {"NUMCHANS = 0\n", 16000, "NUMCHANS=0, must be between 1 and 32767"},
       {"NUMCHANS = 40000\n", 16000, "NUMCHANS=40000, must be between 1 and 32767"},
       {"NUMCHANS = nan\n", 16000, "NUMCHANS=0, must be between 1 and 32767"},
-      {"NUMCEPS = 0\n", 16000, "NUMCEPS=0, must be between 1 and 32767"},
-      {"NUMCEPS = 1e10\n", 16000, "NUMCEPS=2147483647, must be between 1 and 32767"},
+      {"NUMCEPS = -1\n", 16000, "NUMCEPS=-1, must be between 0 and 32767"},
+      {"NUMCEPS = 1e10\n", 16000, "NUMCEPS=2147483647, must be between 0 and 32767"},
       {"", 0, "sampleRate=0, must be between 1 and 10000000"},
       {"", -8000, "sampleRate=-8000, must be between 1 and 10000000"},
       {"", 20000000, "sampleRate=20000000, must be between 1 and 10000000"},
@@ -93,6 +94,9 @@ TEST_F(layoutTest, ConfigurationsThatCannotWorkAreRefusedByKeyAndValue) {
       {"DELTAWINDOW = 0\nACCWINDOW = 0\nTARGETKIND = MFCC_E\n", 16000, ""},
       {"ACCWINDOW = 0\nTARGETKIND = MFCC_E_D\n", 16000, ""},
       {"WINDOWSIZE = 1250\nTARGETRATE = 625\n", 16000, ""},
+      // Without cepstra the vector holds what the qualifiers add.
+      {"NUMCEPS = 0\nTARGETKIND = MFCC_E\n", 16000, ""},
+      {"NUMCEPS = 0\n", 16000, ""},
   };
   std::vector<int> samples(1600, 100);
   for (const refusalCase& row : cases) {
@@ -109,7 +113,7 @@ TEST_F(layoutTest, ARefusalLeavesThePreviousMatrix) {
   int frames = 0, vecSize = 0;
   mel.wave2mfcc(samples.data(), 16000, 16, 1600, config("").c_str(), &frames, &vecSize);
   ASSERT_EQ(frames, 9);
-  const std::string bad = config("NUMCEPS = 0\n");
+  const std::string bad = config("NUMCEPS = -1\n");
   EXPECT_NE(fatalText([&] { mel.wave2mfcc(samples.data(), 16000, 16, 1600, bad.c_str(), &frames, &vecSize); }), "");
   EXPECT_EQ(mel.numFrames(), 9);
   EXPECT_EQ(mel.vecSize(), 39);

@@ -49,6 +49,25 @@ std::string FlvBuilder::bytes() const {
   return out;
 }
 
+std::string withAudioFlags(std::string flv, uint8_t flags, int& edited) {
+  auto be = [&](size_t at, int n) {
+    size_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(flv[at + i]);
+    return v;
+  };
+  edited = 0;
+  // After the header and the first previous tag size: tag header, data, previous tag size.
+  for (size_t pos = be(5, 4) + 4; pos + 11 < flv.size();) {
+    size_t size = be(pos + 1, 3);
+    if (flv[pos] == 8 && size > 0) {
+      flv[pos + 11] = static_cast<char>(flags);
+      ++edited;
+    }
+    pos += 11 + size + 4;
+  }
+  return flv;
+}
+
 std::string pseudoRandomBytes(size_t count, uint32_t seed) {
   std::string out(count, '\0');
   uint32_t state = seed * 2654435761u + 1;

@@ -33,6 +33,10 @@ class FlvBuilder {
   std::vector<Tag> m_tags;
 };
 
+// The file with the flags byte of every audio tag that has data replaced by flags; edited gets
+// the number of such tags.
+std::string withAudioFlags(std::string flv, uint8_t flags, int& edited);
+
 // count pseudo-random bytes from the seed; any 64 bytes are a Nellymoser block.
 std::string pseudoRandomBytes(size_t count, uint32_t seed);
 

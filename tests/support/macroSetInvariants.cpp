@@ -24,11 +24,12 @@ std::string mixtureBreach(const hmmMixture& mix, int width) {
 
 std::string modelBreach(const macroClass& set, const hmmModel& model) {
   if (model.name[MODEL_NAME_SIZE - 1] != '\0') return "name not zero-terminated";
-  if (model.stateNum < 2 || model.stateNum > MAX_HMM_STATE_NUM) return "stateNum outside [2, 5]";
+  // Down to -5 the square of the count fits the transition block.
+  if (model.stateNum < -MAX_HMM_STATE_NUM || model.stateNum > MAX_HMM_STATE_NUM) return "stateNum outside [-5, 5]";
   for (int s = 0; s < model.stateNum - 2; ++s) {
     for (int k = 0; k < set.m_streamNum; ++k) {
       const hmmStream& stream = model.state[s].stream[k];
-      if (stream.mixtureNum < 1 || stream.mixtureNum > MAX_MIXTURE_NUM) return "mixtureNum outside [1, 32]";
+      if (stream.mixtureNum > MAX_MIXTURE_NUM) return "mixtureNum above 32";
       for (int m = 0; m < stream.mixtureNum; ++m) {
         std::string breach = mixtureBreach(stream.mixture[m], set.m_streamWidth[k]);
         if (!breach.empty()) return breach;

@@ -49,6 +49,8 @@ std::vector<int> u8Values(const std::string& bytes) {
 // two raw samples.
 const std::string kWave = waveFile(1, 1, 8000, 16, le16(1) + le16(static_cast<uint16_t>(-2)) + le16(3));
 const std::string kFlv = FlvBuilder().audio(0x6A, pseudoRandomBytes(64, 5)).bytes();
+// The same block in a stereo tag declared 8-bit: still 16-bit values in one channel.
+const std::string kFlv8 = FlvBuilder().audio(0x69, pseudoRandomBytes(64, 5)).bytes();
 const std::string kRaw = le16(7) + le16(static_cast<uint16_t>(-8));
 
 }  // namespace
@@ -62,7 +64,7 @@ TEST(AudioRead, ReaderChosenByTheLastThreeCharacters) {
   } cases[] = {
       {"clip.WAV", kWave, 8000, 16, 3},  {"clip.wa1", kWave, 8000, 16, 3}, {"clip.WA2", kWave, 8000, 16, 3},
       {"take1wav", kWave, 8000, 16, 3},  {"clip.flv", kFlv, 22050, 16, 256}, {"clip.FLV", kFlv, 22050, 16, 256},
-      {"clip.raw", kRaw, 16000, 16, 2},  {"clip.RAW", kRaw, 16000, 16, 2},
+      {"clip.raw", kRaw, 16000, 16, 2},  {"clip.RAW", kRaw, 16000, 16, 2},   {"clip8.flv", kFlv8, 22050, 8, 256},
   };
   for (const Case& c : cases) {
     writeFile(dir.file(c.name), c.bytes);
@@ -74,6 +76,7 @@ TEST(AudioRead, ReaderChosenByTheLastThreeCharacters) {
   }
   EXPECT_EQ(readAudio(dir.file("clip.WAV")).samples, (std::vector<int>{1, -2, 3}));
   EXPECT_EQ(readAudio(dir.file("clip.raw")).samples, (std::vector<int>{7, -8}));
+  EXPECT_EQ(readAudio(dir.file("clip8.flv")).samples, readAudio(dir.file("clip.flv")).samples);
 }
 
 TEST(AudioRead, OtherEndingsAreRefused) {

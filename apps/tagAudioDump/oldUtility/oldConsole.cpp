@@ -31,20 +31,27 @@ int pauseForReturn() {
   return getchar();
 }
 
+namespace {
+
+// Whole milliseconds of steady_clock, which counts from a fixed point (boot); clock() counts
+// CPU time here and would not advance while the wait sleeps.
+long long clockMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 long long waitSeconds(double n) {
-  using clock = std::chrono::steady_clock;
-  using milliseconds = std::chrono::duration<double, std::milli>;
-  // steady_clock counts from a fixed point (boot), unlike clock(), which counts CPU time here.
-  const clock::time_point start = clock::now();
+  const long long start = clockMilliseconds();
   const double wanted = 1000 * n;
-  clock::time_point now = start;
+  long long now = start;
   // Short sleeps instead of spinning; the comparison also ends the wait for NaN.
-  while (milliseconds(now - start).count() < wanted) {
-    double left = wanted - milliseconds(now - start).count();
-    std::this_thread::sleep_for(milliseconds(left < 1 ? left : 1));
-    now = clock::now();
+  while (static_cast<double>(now - start) < wanted) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    now = clockMilliseconds();
   }
-  return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return now;
 }
 
 }  // namespace oldUtility

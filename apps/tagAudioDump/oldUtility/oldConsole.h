@@ -11,7 +11,8 @@ void stdinReadLine(std::string& line);
 // Prints "Hit RETURN to continue ...", then reads one character (EOF at the end of input).
 int pauseForReturn();
 
-// Sleeps until n seconds have passed; returns the milliseconds since a fixed start reference.
+// Sleeps until a millisecond clock (counted from a fixed start reference) has advanced by at
+// least 1000 n; returns the last value read from it.
 long long waitSeconds(double n);
 
 }  // namespace oldUtility

@@ -191,6 +191,7 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
       result.audioFlags = data[0];
       result.audioSeen = true;
       result.channels = format.stereo + 1;
+      result.bitsPerSample = format.bitsPerSample;
       result.sampleRate = rateFromCode(format.rateCode);
       if (!decoder.open(result.sampleRate)) return stopped(result, flvWalkStatus::decoderFailed);
     } else if (data[0] != result.audioFlags) {
@@ -275,9 +276,8 @@ short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int*
       break;
   }
   if (result.audioSeen) {
-    // The samples are 16-bit whatever width the flags declare.
     if (sampleRate) *sampleRate = result.sampleRate;
-    if (bitsPerSample) *bitsPerSample = 16;
+    if (bitsPerSample) *bitsPerSample = result.bitsPerSample;
     if (channels) *channels = result.channels;
   }
   if (sampleCount) *sampleCount = result.sampleCount;

@@ -64,6 +64,7 @@ struct flvWalkResult {
   bool audioSeen = false;    // an audio tag with data set the format
   uint8_t audioFlags = 0;    // its flags byte
   int sampleRate = 0;
+  int bitsPerSample = 0;     // as the flags declare; the samples are 16-bit all the same
   int channels = 0;
 };
 

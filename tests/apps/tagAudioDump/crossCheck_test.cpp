@@ -1,7 +1,10 @@
 // Cross-checks of the conversion and of the written WAVE files against ffmpeg, sox and python3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <sstream>
 
 #include "audioFile.h"
@@ -96,6 +99,37 @@ TEST(CrossCheck, NellymoserConversionMatchesFfmpeg) {
   ProcessResult r = runTagAudioDumpProcess({flv, dir.file("out16.wav")}, dir.path());
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.err, "stream is not Nellymoser\n");
+}
+
+// An ffmpeg FLV whose flags are edited to declare 8 bits: the 16-bit samples, brought into the
+// 8-bit range by the writer, read back in sox as unsigned bytes.
+TEST(CrossCheck, EightBitDeclarationWritesBytes) {
+  REQUIRE_TOOL("sox");
+  REQUIRE_TOOL("soxi");
+  REQUIRE_TOOL("ffmpeg");
+  ScratchDir dir;
+  std::string flv = makeNellymoserFlv(dir.path(), makeSourceWave(dir.path(), "sweep"), 22050);
+  int edited = 0;
+  writeFile(dir.file("declared8.flv"), withAudioFlags(readFile(flv), 0x68, edited));
+  ASSERT_GT(edited, 0);
+  ProcessResult r = runTagAudioDumpProcess({"declared8.flv", "out.wav"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<int> reference = ffmpegDecodeTruncated(flv);
+  EXPECT_NE(r.out.find("mono, nbits=8, fs=22050, waveLen=" + std::to_string(reference.size()) + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(soxInfo(dir.file("out.wav")), "1\n22050\n8\nUnsigned Integer PCM\n" + std::to_string(reference.size()) + "\n");
+  std::string bytes = soxRaw(dir.file("out.wav"));
+  ASSERT_EQ(bytes.size(), reference.size());
+  const auto [low, high] = std::minmax_element(reference.begin(), reference.end());
+  const double mean = std::round(std::accumulate(reference.begin(), reference.end(), 0.0) / reference.size());
+  const double factor = 127.0 / std::max(*high - mean, mean - *low);
+  double worst = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    double expected = (reference[i] - mean) * factor + 128;
+    worst = std::max(worst, std::abs(static_cast<unsigned char>(bytes[i]) - expected));
+  }
+  EXPECT_LE(worst, 1.0);
 }
 
 TEST(CrossCheck, WrittenWavesReadBackInSoxAndPython) {

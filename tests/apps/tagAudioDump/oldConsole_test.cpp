@@ -86,3 +86,20 @@ TEST(WaitSeconds, WaitsAtLeastTheTime) {
   EXPECT_GE(waitSeconds(-1), after);
   EXPECT_GE(waitSeconds(std::nan("")), after);
 }
+
+// The value returned is the clock reading that ended the wait: it lies the whole number of
+// milliseconds asked for, rounded up, after any reading taken before the call.
+TEST(WaitSeconds, ReturnsTheReadingThatEndedTheWait) {
+  struct row {
+    double seconds;
+    long long atLeast;
+  };
+  for (const row& r : {row{0.0015, 2}, row{0.0001, 1}, row{0.003, 3}, row{0, 0}}) {
+    for (int repeat = 0; repeat < 20; ++repeat) {
+      long long before = waitSeconds(0);
+      long long ended = waitSeconds(r.seconds);
+      ASSERT_GE(ended - before, r.atLeast) << r.seconds;
+      ASSERT_GE(waitSeconds(0), ended) << r.seconds;
+    }
+  }
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +36,18 @@ std::string decodedBytes(const std::string& path) {
   return s16Bytes(values);
 }
 
+// What an 8-bit wave holds of values whose spread passes 255: scaled about their rounded mean so
+// that the farther extreme lands 127 from 128.
+std::string u8Scaled(const std::vector<int>& values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  EXPECT_GT(*high - *low, 255);
+  const double mean = std::round(std::accumulate(values.begin(), values.end(), 0.0) / values.size());
+  const double factor = 127.0 / std::max(*high - mean, mean - *low);
+  std::string bytes;
+  for (int v : values) bytes.push_back(static_cast<char>(std::clamp(std::round((v - mean) * factor) + 128, 0.0, 255.0)));
+  return bytes;
+}
+
 }  // namespace
 
 TEST(TagAudioDump, WrongArgumentCountsGiveTheUsage) {
@@ -54,11 +70,14 @@ TEST(TagAudioDump, ConvertsByTheFlags) {
     uint8_t flags;
     const char* line;
     uint32_t rate;
+    uint16_t bits;
   } cases[] = {
-      {"22050 mono", 0x6A, "mono, nbits=16, fs=22050, waveLen=768\n", 22050},
-      {"stereo", 0x6B, "stereo, nbits=16, fs=22050, waveLen=768\n", 22050},
-      {"declared 8-bit", 0x68, "mono, nbits=16, fs=22050, waveLen=768\n", 22050},
-      {"8 kHz", 0x52, "mono, nbits=16, fs=8000, waveLen=768\n", 8000},
+      {"22050 mono", 0x6A, "mono, nbits=16, fs=22050, waveLen=768\n", 22050, 16},
+      {"stereo", 0x6B, "stereo, nbits=16, fs=22050, waveLen=768\n", 22050, 16},
+      // The 16-bit values of the decoder brought into the 8-bit range.
+      {"declared 8-bit", 0x68, "mono, nbits=8, fs=22050, waveLen=768\n", 22050, 8},
+      {"declared 8-bit at 8 kHz", 0x50, "mono, nbits=8, fs=8000, waveLen=768\n", 8000, 8},
+      {"8 kHz", 0x52, "mono, nbits=16, fs=8000, waveLen=768\n", 8000, 16},
   };
   for (const Case& c : cases) {
     writeFile(dir.file("in.flv"), audioFlv(c.flags, 3));
@@ -67,7 +86,9 @@ TEST(TagAudioDump, ConvertsByTheFlags) {
     EXPECT_EQ(r.err, "") << c.name;
     EXPECT_EQ(r.out, std::string("Reading in.flv...\n") + c.line + "Saving \"out.wav\"...\n") << c.name;
     std::string data = decodedBytes(dir.file("in.flv"));
-    EXPECT_EQ(readFile(dir.file("out.wav")), waveHeader(1, 1, c.rate, 16, 2, 1536) + data) << c.name;
+    std::string expected = c.bits == 16 ? waveHeader(1, 1, c.rate, 16, 2, 1536) + data
+                                        : waveHeader(1, 1, c.rate, 8, 1, 768) + u8Scaled(s16Values(data));
+    EXPECT_EQ(readFile(dir.file("out.wav")), expected) << c.name;
   }
 }
 
