@@ -3,6 +3,9 @@
 // recording serves. Also the keyword mode and well-formed XML for texts with markup bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+
 #include "recogRun.h"
 #include "recogTask.h"
 
@@ -18,12 +21,17 @@ const char kMpaLabel[] = "\xb0\xea\xbb\x79\xab\xf7\xad\xb5=";
 const char kHanYuLabel[] = "\xba\x7e\xbb\x79\xab\xf7\xad\xb5=";
 const char kToneLabel[] = "\xad\xb5\xbd\xd5=";
 
-// Files of the fixture in dir; returns the parameter file.
-std::string chineseFixture(const ScratchDir& dir, const std::string& pinyinType, int comparisonMode) {
+// Files of the fixture in dir, for the recognisable text and extra key lines; returns the
+// parameter file.
+std::string chineseFixture(const ScratchDir& dir, const std::string& pinyinType, int comparisonMode,
+                           const std::string& text = kNi + kHao + kMa, const std::string& extra = "") {
   writeFile(dir.file("syl.pam"),
             "fillerC\tsil\nfillerV\tsil\nhao\ttwo+sil\nma\tthree+sil\nni\tone+sil\nsil\tsil\nsp\tsp\n");
-  // Row number, KDX, MPA, HanYu.
-  writeFile(dir.file("pinyin.txt"), "1\tni\tnyi\tni\n2\thao\thaw\thao\n3\tma\tmha\tma\n");
+  // Row number, KDX, MPA, HanYu, every column spelt its own way. The wpa's rows 1 to 3 give the
+  // syllables in their HanYu column; rows 4 to 6 hold the same spellings in the KDX column.
+  writeFile(dir.file("pinyin.txt"),
+            "1\tnei\tnyi\tni\n2\thau\thaw\thao\n3\tmaa\tmha\tma\n"
+            "4\tni\tnii\tnih\n5\thao\thaoo\thaoh\n6\tma\tmah\tmaq\n");
   // Byte order: hao (a6 6e), ni (a7 41), ma (b6 dc).
   writeFile(dir.file("chinese.wpa"), kHao + "\t2\tx\t3\tx\n" + kNi + "\t1\tx\t3\tx\n" + kMa + "\t3\tx\t5\tx\n");
   writeFile(dir.file("rules.tnm"), "% none\n");
@@ -35,8 +43,8 @@ std::string chineseFixture(const ScratchDir& dir, const std::string& pinyinType,
                       "words.cfg\nphoneRank2scoreParamFile = " + kWords +
                       "phoneRank2score.txt\nscoreDiscountParamFile = " + kWords +
                       "scoreDiscount.txt\nmaxCandidateNum = 1000\nprobTh = 300\ncomparisonMode = " +
-                      std::to_string(comparisonMode) + "\nwavFile = " + kWords + "three_one_four.wav\ntxtFile = " +
-                      kNi + kHao + kMa + "\n");
+                      std::to_string(comparisonMode) + "\nwavFile = " + kWords + "three_one_four.wav\ntxtFile = " + text +
+                      "\n" + extra);
   return path;
 }
 
@@ -47,19 +55,34 @@ TEST(RecogTaskChinese, RomanisationsAndTonesFollowThePinyinType) {
   struct Row {
     const char* pinyinType;
     const char *kdx, *mpa, *hanYu;
-  } rows[] = {{"kdx", "ni-hao-ma", "nyi-haw-mha", "ni-hao-ma"}, {"hanyu", "ni-hao-ma", "nyi-haw-mha", "ni-hao-ma"}};
+  } rows[] = {
+      // The path ni-hao-ma is read as the type's column and converted from it.
+      {"kdx", "ni-hao-ma", "nii-haoo-mah", "nih-haoh-maq"},
+      {"hanyu", "nei-hau-maa", "nyi-haw-mha", "ni-hao-ma"},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pinyinType);
     ScratchDir dir, out;
     ScorerRun run = runScorer({chineseFixture(dir, row.pinyinType, 1), "", "", "", out.path()});
     ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("Warning: Cannot find"), std::string::npos) << run.out;
     EXPECT_EQ(reportValue(run.out, kTextLabel), kNi + kHao + kMa);
     EXPECT_EQ(reportValue(run.out, kKdxLabel), row.kdx);
     EXPECT_EQ(reportValue(run.out, kMpaLabel), row.mpa);
     EXPECT_EQ(reportValue(run.out, kHanYuLabel), row.hanYu);
     EXPECT_EQ(reportValue(run.out, kToneLabel), "3-3-5");
+    const std::string result = readFile(out.file("recogResult.txt"));
+    EXPECT_NE(result.find(std::string("\r\nKDX=") + row.kdx + "\r\nMPA=" + row.mpa + "\r\nHanYu=" + row.hanYu +
+                          "\r\nTone=3-3-5\r\n"),
+              std::string::npos)
+        << result;
+    // The XML keeps the path as the dictionary spells it, whichever the type.
     const std::string xml = out.file("output.xml");
-    EXPECT_EQ(readFile(xml).rfind("<?xml version=\"1.0\" encoding=\"big5\"?>", 0), 0u);
+    const std::string document = readFile(xml);
+    EXPECT_EQ(document.rfind("<?xml version=\"1.0\" encoding=\"big5\"?>", 0), 0u);
+    EXPECT_NE(document.find("<syl idx=\"1\" type=\"cell\" size=\"1 1\">\r\n"
+                            "\t<item idx=\"1\" type=\"char\" size=\"1 11\">ni-hao-ma\t0</item>\r\n</syl>\r\n"),
+              std::string::npos);
     expectWellFormedXml(xml);
   }
 }
@@ -73,13 +96,58 @@ TEST(RecogTaskChinese, ThreeCharactersAreThreeSyllables) {
   EXPECT_EQ(result.m_identifiedSylNum, 3);
 }
 
+// The keyword hao-ma within the utterance sil-ni-hao-ma-sil that a net file of the whole text
+// allows: only the keyword's nodes 2 and 3 are graded.
 TEST(RecogTaskChinese, KeywordModeScoresTheMatchedNodesAndPrintsNoKeyword) {
-  ScratchDir dir, out;
-  ScorerRun run = runScorer({chineseFixture(dir, "kdx", 3), "", "", "", out.path()});
+  ScratchDir netDir, dir, out;
+  ASSERT_EQ(runScorer({chineseFixture(netDir, "kdx", 1), "", "", "", netDir.path()}).status, 0);
+  const std::string params =
+      chineseFixture(dir, "kdx", 3, kHao + kMa, "netFile = " + netDir.file("output.net") + "\n");
+  ScorerRun run = runScorer({params, "", "", "", out.path()});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("keyword["), std::string::npos);
-  EXPECT_EQ(reportValue(run.out, kTextLabel), kNi + kHao + kMa);
+  EXPECT_EQ(reportValue(run.out, kTextLabel), kHao + kMa);
   EXPECT_NE(reportValue(run.out, kScoreLabel), "-1");
+  EXPECT_NE(run.out.find("\tsylIndex[0]=0 ===> hao-ma\t0\n"), std::string::npos) << run.out;
+  // The keyword path keeps its silences; the tone is the keyword's.
+  EXPECT_EQ(reportValue(run.out, kKdxLabel), "sil-ni-hao-ma-sil");
+  EXPECT_EQ(reportValue(run.out, kToneLabel), "3-5");
+
+  recogParam param;
+  recogTaskClass().recogParamRead(params.c_str(), param);
+  const mlfClass result = runTask(param).result;
+  ASSERT_EQ(result.m_node.size(), 5u);
+  EXPECT_EQ(result.m_path, "sil-ni-hao-ma-sil");
+  EXPECT_EQ(result.m_actualSylNum, -1);
+  EXPECT_EQ(result.m_node[2].name, "hao");
+  EXPECT_EQ(result.m_node[3].name, "ma");
+  // The score is the frame-weighted mean of the graded nodes' timber scores, lowered by the
+  // discount factors that lower a score (all but the syllable-count difference).
+  auto meanOver = [&](size_t first, size_t last) {
+    double sum = 0, frames = 0;
+    for (size_t k = first; k <= last; ++k) {
+      const mlfNode& node = result.m_node[k];
+      if (node.timberScore == -1) continue;
+      sum += node.timberScore * (node.end - node.begin + 1);
+      frames += node.end - node.begin + 1;
+    }
+    return sum / frames;
+  };
+  ASSERT_EQ(result.m_discountOccurrence.size(), 7u);
+  ASSERT_GE(result.m_discountRatio.size(), 7u);
+  double discount = 1;
+  for (size_t i = 0; i < 7; ++i) {
+    if (i != 4) discount *= std::pow(result.m_discountRatio[i], result.m_discountOccurrence[i]);
+  }
+  const double keywordScore = meanOver(2, 3) * discount;
+  EXPECT_NEAR(result.m_overallScore, keywordScore, 1e-4 * keywordScore);
+  // The node ni outside the keyword scores apart from it, so grading every node would show.
+  EXPECT_GT(std::abs(meanOver(0, 4) * discount - keywordScore), 0.01 * keywordScore);
+  std::ostringstream shown;
+  shown << result.m_overallScore;
+  EXPECT_EQ(reportValue(run.out, kScoreLabel), shown.str());
+  const std::string head = "Text index=0\r\nText=" + kHao + kMa + "\r\n";
+  EXPECT_EQ(readFile(out.file("recogResult.txt")).substr(0, head.size()), head);
 }
 
 TEST(RecogTaskXml, TextsWithMarkupBytesGiveWellFormedXml) {

@@ -166,37 +166,80 @@ TEST(EnglishAssessScore, PaddedPathCountsItsWordsOnly) {
 }
 
 // Ten digit strings, two pairs of them one word apart and one a prefix of another.
-class EnglishRecog : public ::testing::TestWithParam<std::tuple<int, int>> {};
+struct RecogRow {
+  std::string name;
+  std::vector<std::string> texts;  // the recognisable texts, one net
+  int index;                       // the spoken text
+  int useEpd;
+  double lead;                     // seconds of silence at both ends
+  bool recognised;                 // false: a text that does not begin like the spoken one is reported
+};
+
+// The same digit strings with two texts that begin with "nine".
+std::vector<std::string> nineTexts() {
+  std::vector<std::string> texts = kRecogTexts;
+  texts[4] = "nine zero one two";
+  texts[5] = "nine zero four two";
+  return texts;
+}
+
+std::vector<RecogRow> recogRows() {
+  std::vector<RecogRow> rows;
+  for (int index = 0; index < 10; ++index) {
+    for (int useEpd : {0, 1}) {
+      rows.push_back({"text" + std::to_string(index) + "_useEpd" + std::to_string(useEpd), kRecogTexts, index, useEpd,
+                      0.3, true});
+    }
+  }
+  // speechScorer keeps 4 candidates per frame for each successor of the busiest net node (20 in
+  // keyword mode), at least 100 when that comes to less than 20. A recognition net of a few short
+  // texts thus gets a narrow beam: on the shared English set, ten digit strings with half a second
+  // of leading silence and no end-point detection lose a text beginning with "nine" for some noise.
+  rows.push_back({"nineLostInTheNarrowBeam_useEpd0", nineTexts(), 5, 0, 0.5, false});
+  // With the end points the same recording is recognised.
+  rows.push_back({"nineKeptWithEndPoints_useEpd1", nineTexts(), 5, 1, 0.5, true});
+  return rows;
+}
+
+// Test lists show the row's name instead of its bytes.
+void PrintTo(const RecogRow& row, std::ostream* os) { *os << row.name; }
+
+class EnglishRecog : public ::testing::TestWithParam<RecogRow> {};
 
 TEST_P(EnglishRecog, ReportsExactlyTheSpokenText) {
   REQUIRE_ENGLISH();
-  const auto& [index, useEpd] = GetParam();
-  const std::string& text = kRecogTexts[static_cast<size_t>(index)];
+  const RecogRow& row = GetParam();
+  const std::string& text = row.texts[static_cast<size_t>(row.index)];
   // The search keeps 4 times the net's largest successor count of candidates per frame (fewer
-  // after frame 60), 32 or less for these texts.
-  // Texts that begin with "nine" lost that branch during a leading silence of half a second
-  // with useEpd 0, so the texts begin with other words and the silences are short.
+  // after frame 60), 32 or less for these texts. Texts that begin with "nine" lose that branch
+  // during a leading silence of half a second with useEpd 0, so the other rows' texts begin with
+  // other words and their silences are short.
   Utterance utterance =
-      cachedUtterance("recog_" + spokenName(text), spoken(text, {0.05}, 10 + index, 0.3));
+      cachedUtterance("recog_" + spokenName(text) + "_lead" + std::to_string(std::lround(row.lead * 100)),
+                      spoken(text, {0.05}, 10 + row.index, row.lead));
   ScratchDir dir;
   std::string texts;
-  for (const std::string& t : kRecogTexts) texts += t + "\n";
+  for (const std::string& t : row.texts) texts += t + "\n";
   writeFile(dir.file("texts.txt"), texts);
   std::string param = englishParamFile(dir.path(), "recog");
-  ScorerRun run = runScorer({param, utterance.wavPath, dir.file("texts.txt"), std::to_string(useEpd), dir.path()});
+  ScorerRun run =
+      runScorer({param, utterance.wavPath, dir.file("texts.txt"), std::to_string(row.useEpd), dir.path()});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(reportValue(run.out, kTextLabel), text);
   std::string result = readFile(dir.file("recogResult.txt"));
   expectWellFormedXml(dir.file("output.xml"));
+  if (!row.recognised) {
+    const std::string reported = reportValue(run.out, kTextLabel);
+    const std::string firstWord = text.substr(0, text.find(' ') + 1);
+    EXPECT_NE(reported.rfind(firstWord, 0), 0u) << reported;
+    return;
+  }
+  EXPECT_EQ(reportValue(run.out, kTextLabel), text);
   EXPECT_EQ(result.substr(0, result.find("\r\nScore=")),
-            "Text index=" + std::to_string(index) + "\r\nText=" + text);
+            "Text index=" + std::to_string(row.index) + "\r\nText=" + text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EnglishRecog, ::testing::Combine(::testing::Range(0, 10), ::testing::Values(0, 1)),
-                         [](const auto& info) {
-                           return "text" + std::to_string(std::get<0>(info.param)) + "_useEpd" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, EnglishRecog, ::testing::ValuesIn(recogRows()),
+                         [](const auto& info) { return info.param.name; });
 
 // The pitch of each word node against praat's over the word's true span.
 TEST(EnglishPitch, WordPitchAgreesWithPraat) {

@@ -132,6 +132,10 @@ TEST(Epd, SegmentRules) {
       {"4 frames stay", loudRuns(120, {{10, 13}, {50, 69}}), "10-13 50-69"},
       {"far short last", loudRuns(250, {{10, 30}, {80, 83}}), "10-30"},
       {"near short last", loudRuns(250, {{10, 30}, {60, 63}}), "10-30 60-63"},
+      // The largest gap that keeps a short last segment is 44 frames, and 6 frames are short.
+      {"short last at the gap limit", loudRuns(250, {{10, 30}, {74, 77}}), "10-30 74-77"},
+      {"short last one past the gap limit", loudRuns(250, {{10, 30}, {75, 78}}), "10-30"},
+      {"far last at the duration limit", loudRuns(250, {{10, 30}, {80, 85}}), "10-30"},
       {"trailing after a drop", loudRuns(250, {{10, 30}, {80, 83}, {200, 202}}), "10-30"},
       {"far long last", loudRuns(250, {{10, 30}, {80, 86}}), "10-30 80-86"},
   };

@@ -126,17 +126,29 @@ TEST(VolumeCheck, SaturatedSamplesPerFrame) {
     int count;
     int code;
   };
+  auto expectCode = [](const Case& c, const char* prmFile) {
+    std::vector<int> wave(160160, 0);  // 1000 frames; the zeros keep the quietest frame at 0
+    for (int i = 0; i < c.count; ++i) wave[i] = c.alternating && i % 2 ? -c.value : c.value;
+    EXPECT_EQ(check(wave, prmFile), c.code) << c.count << " x " << c.value << (prmFile ? " from the file" : "");
+  };
   const Case cases[] = {
       {31129, true, 1000, VOL_CHECK_OK},         {31130, true, 1000, VOL_CHECK_SATURATED},
       {-31130, false, 1000, VOL_CHECK_SATURATED}, {31130, false, 1000, VOL_CHECK_SATURATED},
       {32767, true, 999, VOL_CHECK_OK},           {32767, true, 1000, VOL_CHECK_SATURATED},
       {-32768, false, 1000, VOL_CHECK_SATURATED},
   };
-  for (const auto& c : cases) {
-    std::vector<int> wave(160160, 0);  // 1000 frames; the zeros keep the quietest frame at 0
-    for (int i = 0; i < c.count; ++i) wave[i] = c.alternating && i % 2 ? -c.value : c.value;
-    EXPECT_EQ(check(wave), c.code) << c.count << " x " << c.value;
-  }
+  for (const auto& c : cases) expectCode(c, nullptr);
+  // A limit of exactly 16384 and a threshold of 1: samples at the limit and a quotient equal to
+  // the threshold do not count, where the defaults cannot tell strict from inclusive.
+  ScratchDir dir;
+  std::string name = dir.file("half.prm");
+  writeFile(name, "satAmpRatio=0.5\nsatSampleCountRatioTh=1\n");
+  const Case atLimit[] = {
+      {16384, true, 2000, VOL_CHECK_OK},          {-16384, false, 2000, VOL_CHECK_OK},
+      {16385, true, 2000, VOL_CHECK_SATURATED},   {-16385, false, 2000, VOL_CHECK_SATURATED},
+      {16385, true, 1999, VOL_CHECK_OK},
+  };
+  for (const auto& c : atLimit) expectCode(c, name.c_str());
   // Saturation wins over a quiet or a noisy recording.
   std::vector<int> noisy = alternatingFrames(std::vector<int>(101, 40), 160);
   for (int i = 0; i < 400; ++i) noisy[i * 40] = 32000;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "testSupport.h"
@@ -60,6 +62,42 @@ std::string linesMasked(std::string text) {
 
 std::string words(const std::string& name) { return projectRoot() + "/examples/words/" + name; }
 
+// The node-level name, timber score and pitch values of an output.xml; node elements are the
+// lines indented by two TABs (phones by three).
+struct XmlNodePitch {
+  std::string name;
+  double timberScore = 0;
+  std::vector<double> values;
+};
+
+std::string elementContent(const std::string& line) {
+  const size_t open = line.find('>');
+  const size_t close = line.find("</", open);
+  return open == std::string::npos || close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+}
+
+std::vector<XmlNodePitch> xmlNodePitches(const std::string& xml) {
+  std::vector<XmlNodePitch> nodes;
+  std::istringstream in(xml);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("\t\t<", 0) != 0) continue;
+    if (line.rfind("\t\t<name ", 0) == 0) {
+      nodes.push_back({elementContent(line), 0, {}});
+    } else if (nodes.empty()) {
+      continue;
+    } else if (line.rfind("\t\t<timberScore ", 0) == 0) {
+      nodes.back().timberScore = std::stod(elementContent(line));
+    } else if (line.rfind("\t\t<pitch ", 0) == 0) {
+      std::istringstream values(elementContent(line));
+      // strtod, unlike stream extraction, reads nan and inf, which must show as such.
+      for (std::string v; values >> v;) nodes.back().values.push_back(std::strtod(v.c_str(), nullptr));
+      const std::string size = "size=\"1 " + std::to_string(nodes.back().values.size()) + "\"";
+      EXPECT_NE(line.find(size), std::string::npos) << line;
+    }
+  }
+  return nodes;
+}
+
 }  // namespace
 
 TEST(SpeechScorerWords, EveryExampleRecordingIsRecognised) {
@@ -92,15 +130,31 @@ TEST(SpeechScorerWords, EveryExampleRecordingIsRecognised) {
 }
 
 TEST(SpeechScorerWords, AssessWithPitchGivesEveryNodeItsValues) {
-  ScratchDir out;
-  ScorerProcess r = scorer({words("assess.txt"), "", "", "", out.path(), "", "", "", "1"});
-  ASSERT_EQ(r.result.status, 0) << r.result.out;
-  EXPECT_EQ(reportValue(r.result.out, kTextLabel), "read eight two");
-  EXPECT_NE(r.result.out.find(" sec: Volume and pitch computation (based on the whole utterance)\n"),
-            std::string::npos);
-  EXPECT_EQ(readFile(out.file("recogResult.txt")).substr(0, 35), "Text index=0\r\nText=read eight two\r\n");
-  std::string xml = readFile(out.file("output.xml"));
-  EXPECT_NE(xml.find("<pitch idx="), std::string::npos);
+  for (bool pitch : {true, false}) {
+    SCOPED_TRACE(pitch ? "getPitch 1" : "getPitch 0");
+    ScratchDir out;
+    ScorerProcess r = scorer({words("assess.txt"), "", "", "", out.path(), "", "", "", pitch ? "1" : "0"});
+    ASSERT_EQ(r.result.status, 0) << r.result.out;
+    EXPECT_EQ(reportValue(r.result.out, kTextLabel), "read eight two");
+    EXPECT_EQ(r.result.out.find(" sec: Volume and pitch computation (based on the whole utterance)\n") !=
+                  std::string::npos,
+              pitch);
+    EXPECT_EQ(readFile(out.file("recogResult.txt")).substr(0, 35), "Text index=0\r\nText=read eight two\r\n");
+    std::string xml = readFile(out.file("output.xml"));
+    EXPECT_NE(xml.find("<pitch idx="), std::string::npos);
+    std::vector<XmlNodePitch> nodes = xmlNodePitches(xml);
+    ASSERT_FALSE(nodes.empty());
+    int scored = 0;
+    for (const XmlNodePitch& node : nodes) {
+      // sil and sp nodes (timber score -1) are not scored; without the tracker no node has pitch.
+      const bool isScored = node.timberScore != -1;
+      scored += isScored;
+      if (pitch && !isScored) continue;
+      EXPECT_EQ(node.values.empty(), !pitch) << node.name;
+      for (double v : node.values) EXPECT_TRUE(std::isfinite(v)) << node.name << " " << v;
+    }
+    EXPECT_GE(scored, 3);
+  }
 }
 
 // Japanese paths come from the syllable file, rewritten and saved; no wpa file is written.

@@ -88,9 +88,10 @@ TEST(CrossCheck, NellymoserConversionMatchesFfmpeg) {
           << kind << " " << rate;
       std::vector<int> samples = s16Values(wav.substr(46));
       ASSERT_EQ(samples.size(), reference.size());
+      // Both truncate the scaled decoder output toward zero, so every sample is the same.
       int worst = 0;
       for (size_t i = 0; i < samples.size(); ++i) worst = std::max(worst, std::abs(samples[i] - reference[i]));
-      EXPECT_LE(worst, 1) << kind << " " << rate;
+      EXPECT_EQ(worst, 0) << kind << " " << rate;
       EXPECT_NE(r.out.find("waveLen=" + std::to_string(reference.size()) + "\n"), std::string::npos);
     }
   }
