@@ -29,16 +29,18 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   if (row.after) row.after(work);
 }
 
-std::string makeFifo(const ScratchDir& work, const std::string& name) {
+void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; }
+
+HostileRun withFifo(const ScratchDir& work, const std::string& name, HostileRun run) {
   std::string path = work.file(name);
   if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed: " + path);
-  return path;
+  return run;
 }
 
-std::string makeSymlink(const ScratchDir& work, const std::string& name, const std::string& target) {
+HostileRun withSymlink(const ScratchDir& work, const std::string& name, const std::string& target, HostileRun run) {
   std::string path = work.file(name);
   if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed: " + path);
-  return path;
+  return run;
 }
 
 }  // namespace testsupport

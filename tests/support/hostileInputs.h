@@ -2,6 +2,7 @@
 // Tables of hostile and broken inputs for the programs: each row makes its input in a scratch
 // folder, runs the program there and bounds its status, console, time and memory.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ constexpr double kHangGuardSeconds = 60;
 // Runs program on the row's input in a fresh scratch folder and checks the row.
 void expectHostileRow(const std::string& program, const HostileRow& row);
 
+// The row's name stands for the row in test names and messages.
+void PrintTo(const HostileRow& row, std::ostream* os);
+
 // The row's name, for the names of parameterised tests.
 struct HostileRowName {
   template <class Info>
@@ -44,9 +48,9 @@ struct HostileRowName {
   }
 };
 
-// A FIFO made with mkfifo at work/name; its path.
-std::string makeFifo(const ScratchDir& work, const std::string& name);
-// A symbolic link at work/name to target; its path.
-std::string makeSymlink(const ScratchDir& work, const std::string& name, const std::string& target);
+// Makes a FIFO with mkfifo at work/name, then hands on run.
+HostileRun withFifo(const ScratchDir& work, const std::string& name, HostileRun run);
+// Makes a symbolic link at work/name to target, then hands on run.
+HostileRun withSymlink(const ScratchDir& work, const std::string& name, const std::string& target, HostileRun run);
 
 }  // namespace testsupport

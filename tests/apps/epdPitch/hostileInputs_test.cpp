@@ -10,9 +10,33 @@ namespace {
 
 const std::string kEpdPitch = EPDPITCH_PROGRAM;
 
+constexpr long kSmallPeakKb = 100 * 1024;
+
+// A one-second 16000 Hz tone that epdPitch reads and tracks, at work/a.wav.
+HostileRun withGoodWave(const ScratchDir& work) {
+  std::string data;
+  for (int i = 0; i < 16000; ++i) data += le16(static_cast<uint16_t>((i / 40) % 2 ? -8000 : 8000));
+  writeFile(work.file("a.wav"), waveFile(1, 1, 16000, 16, data));
+  return {{"a.wav"}, ""};
+}
+
 const HostileRow kRows[] = {
     {"MissingWave", [](const ScratchDir&) { return HostileRun{{"a.wav"}, ""}; }, 1, "epdPitch: cannot read a.wav",
      kHangGuardSeconds},
+    {"ZeroThroughWavLink",
+     [](const ScratchDir& work) { return withSymlink(work, "z.wav", "/dev/zero", HostileRun{{"z.wav"}, ""}); },
+     1, "epdPitch: cannot read z.wav: cannot open", kPromptSeconds, kSmallPeakKb},
+    {"UrandomThroughWavLink",
+     [](const ScratchDir& work) { return withSymlink(work, "r.wav", "/dev/urandom", HostileRun{{"r.wav"}, ""}); },
+     1, "epdPitch: cannot read r.wav: cannot open", kPromptSeconds, kSmallPeakKb},
+    {"Zero", [](const ScratchDir&) { return HostileRun{{"/dev/zero"}, ""}; }, 1,
+     "epdPitch: cannot read /dev/zero: cannot open", kPromptSeconds, kSmallPeakKb},
+    {"FifoWave",
+     [](const ScratchDir& work) { return withFifo(work, "a.wav", HostileRun{{"a.wav"}, ""}); },
+     1, "epdPitch: cannot read a.wav: cannot open", kPromptSeconds},
+    {"FifoOutputFile",
+     [](const ScratchDir& work) { return withFifo(work, "volume.txt", withGoodWave(work)); },
+     1, "epdPitch: cannot write volume.txt", kPromptSeconds},
 };
 
 class EpdPitchHostileInputs : public ::testing::TestWithParam<HostileRow> {};
