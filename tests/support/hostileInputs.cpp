@@ -18,6 +18,7 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   options.workDir = work.path();
   options.stdoutPath = run.stdoutPath;
   options.timeoutSeconds = row.seconds;
+  options.addressSpaceKb = row.addressSpaceKb;
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   ProcessResult result = runProcess(argv, options);

@@ -209,6 +209,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     dup2(out, 1);
     dup2(err, 2);
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
+    if (options.addressSpaceKb > 0) {
+      rlim_t bytes = static_cast<rlim_t>(options.addressSpaceKb) * 1024;
+      struct rlimit limit = {bytes, bytes};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -73,6 +73,7 @@ struct ProcessOptions {
   std::string workDir;     // empty: the current folder
   std::string stdoutPath;  // empty: standard output is captured into out; else written to this file
   double timeoutSeconds = 0;  // 0: no limit; else the child is killed once it has run this long
+  long addressSpaceKb = 0;    // 0: no limit; else the child's address space (RLIMIT_AS), in KiB
 };
 // Runs argv[0] with the given arguments, no stdin.
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options);

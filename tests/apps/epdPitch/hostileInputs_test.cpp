@@ -1,6 +1,8 @@
 // epdPitch on hostile and broken inputs: each row ends with its status and message in time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "hostileInputs.h"
 #include "riffBuilder.h"
 
@@ -34,6 +36,19 @@ const HostileRow kRows[] = {
     {"FifoWave",
      [](const ScratchDir& work) { return withFifo(work, "a.wav", HostileRun{{"a.wav"}, ""}); },
      1, "epdPitch: cannot read a.wav: cannot open", kPromptSeconds},
+#if !defined(__SANITIZE_ADDRESS__)
+    // Memory that runs out is reported, not an abort. (The address sanitizer reserves terabytes
+    // of address space at start and ends on a failed allocation itself: no such row there.)
+    {"OutOfMemory",
+     [](const ScratchDir& work) {
+       uint32_t dataBytes = 200u << 20;
+       writeFile(work.file("a.wav"), riffForm(riffChunk("fmt ", fmtBody(1, 1, 16000, 16, 16)) + "data" +
+                                              le32(dataBytes), 4 + 24 + 8 + dataBytes));
+       std::filesystem::resize_file(work.file("a.wav"), 44 + static_cast<uintmax_t>(dataBytes));
+       return HostileRun{{"a.wav"}, ""};
+     },
+     1, "epdPitch: out of memory reading a.wav", kPromptSeconds, 0, nullptr, 100 * 1024},
+#endif
     {"FifoOutputFile",
      [](const ScratchDir& work) { return withFifo(work, "volume.txt", withGoodWave(work)); },
      1, "epdPitch: cannot write volume.txt", kPromptSeconds},
