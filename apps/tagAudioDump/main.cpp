@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
   try {
     return runTagAudioDump(argc, argv);
   } catch (const std::bad_alloc&) {
-    fatalErrorf("Out of memory reading %s", argv[1]);
+    fatalErrorf("Out of memory reading %s", argc > 1 ? argv[1] : "");
   }
 }
