@@ -82,13 +82,12 @@ wavReadResult wavDecode16k(const unsigned char* bytes, size_t size) {
 }
 
 wavReadResult wavRead16k(const char* path) {
-  FILE* f = fileOpen(path, "rb");
+  int64_t size = 0;
+  FILE* f = fileOpen(path, "rb", &size);
   if (f == nullptr) return failed("cannot open");
-  std::vector<unsigned char> bytes;
-  unsigned char block[1 << 16];
-  size_t got;
-  while ((got = fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + got);
-  const bool readError = ferror(f) != 0;
+  // No further than the size at opening; a file that shrank meanwhile is a read error.
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  const bool readError = fread(bytes.data(), 1, bytes.size(), f) != bytes.size();
   fclose(f);
   if (readError) return failed("read error");
   wavReadResult r = wavDecode16k(bytes.data(), bytes.size());

@@ -2,7 +2,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "audioFile.h"
 #include "textFile.h"
@@ -22,22 +21,21 @@ void audioFile::setRawData(const char* src, int n) {
 char* audioFile::getDataPointer() { return m_data; }
 
 bool audioFile::readRawFile(const char* fileName) {
-  FILE* file = fileOpen(fileName, "rb");
+  int64_t size = 0;
+  FILE* file = fileOpen(fileName, "rb", &size);
   if (file == nullptr) {
     setErrorText(4, 0);
     return false;
   }
-  std::string bytes;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() <= INT_MAX) bytes.append(buffer, n);
-  bool failed = ferror(file) != 0;
+  // No further than the size at opening; a file that shrank meanwhile is a read error.
+  bool read = size <= INT_MAX && allocateData(static_cast<int>(size)) &&
+              fread(m_data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
   fclose(file);
-  if (failed || bytes.size() > INT_MAX || !allocateData(static_cast<int>(bytes.size()))) {
+  if (!read) {
+    freeData();
     setErrorText(7, 0);
     return false;
   }
-  if (!bytes.empty()) memcpy(m_data, bytes.data(), bytes.size());
   return true;
 }
 

@@ -1,3 +1,12 @@
+#include <new>
+
+#include "fatalError.h"
 #include "runTagAudioDump.h"
 
-int main(int argc, char** argv) { return runTagAudioDump(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return runTagAudioDump(argc, argv);
+  } catch (const std::bad_alloc&) {
+    fatalErrorf("Out of memory reading %s", argc > 1 ? argv[1] : "");
+  }
+}

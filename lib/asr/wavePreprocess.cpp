@@ -1,5 +1,3 @@
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <numeric>
@@ -11,6 +9,7 @@
 #include "largeBuffer.h"
 #include "linearResample.h"
 #include "noiseRatio.h"
+#include "recordingLength.h"
 #include "recogTask.h"
 #include "specSubtraction.h"
 #include "volumeCheck.h"
@@ -53,14 +52,10 @@ void amplify8bit(std::vector<int>& samples) {
 }
 
 // Downsampling runs in place; upsampling needs one new array.
-void resample(std::vector<int>& samples, int sampleRate, const recogParam& param) {
+void resample(std::vector<int>& samples, int sampleRate) {
   printf("fs=%d ===> Resample to have fs=%d\n", sampleRate, kRate);
   int count = static_cast<int>(samples.size());
-  double newCount = std::floor((count - 1) * static_cast<double>(kRate) / sampleRate) + 1;
-  if (newCount > INT_MAX) {
-    fatalErrorf("Recording %s too long: %.0f samples at %d Hz, at most %d allowed", param.wavFile.c_str(), newCount,
-                kRate, INT_MAX);
-  }
+  int64_t newCount = samplesAt16kHz(count, sampleRate);
   if (sampleRate > kRate) {
     linearResample(samples.data(), count, sampleRate, kRate, samples.data(), static_cast<int>(newCount));
     samples.resize(static_cast<size_t>(newCount));
@@ -110,13 +105,15 @@ void recogTaskClass::wavePreprocess(std::vector<int>& samples, int& sampleRate, 
     channels = 1;
   }
   if (samples.empty()) tooShort(param, 0);
+  // Before any sample is scaled or resampled.
+  refuseOverlongRecording(param.wavFile.c_str(), static_cast<int64_t>(samples.size()), sampleRate);
   if (bitsPerSample == 8) {
     // Nellymoser decodes to 16-bit values whatever width the FLV flags declare.
     if (!isFlvName(param.wavFile.c_str())) amplify8bit(samples);
     bitsPerSample = kBits;
   }
   if (sampleRate != kRate) {
-    resample(samples, sampleRate, param);
+    resample(samples, sampleRate);
     sampleRate = kRate;
   }
   int count = static_cast<int>(samples.size());

@@ -1,7 +1,6 @@
 #include "riffFile.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "byteOrder.h"
 #include "textFile.h"
@@ -35,14 +34,10 @@ bool writeLe32At(HMMIO h, int64_t offset, uint32_t value) {
 
 HMMIO mmioOpenA(const char* fileName, void* /*info*/, uint32_t flags) {
   bool writing = (flags & (MMIO_CREATE | MMIO_WRITE)) != 0;
-  FILE* f = fileOpen(fileName, writing ? "wb" : "rb");
+  int64_t size = 0;
+  FILE* f = fileOpen(fileName, writing ? "wb" : "rb", &size);
   if (f == nullptr) return nullptr;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0) {
-    fclose(f);
-    return nullptr;
-  }
-  return new riffStream{f, static_cast<int64_t>(st.st_size)};
+  return new riffStream{f, size};
 }
 
 MMRESULT mmioClose(HMMIO h, uint32_t /*flags*/) {

@@ -44,7 +44,7 @@ struct riffStream;
 using HMMIO = riffStream*;
 
 // Opens for reading (MMIO_READ) or creates for writing (MMIO_CREATE | MMIO_WRITE); info is
-// not used. A directory never opens. Null on failure.
+// not used. Only a regular file opens (fileOpen). Null on failure.
 HMMIO mmioOpenA(const char* fileName, void* info, uint32_t flags);
 MMRESULT mmioClose(HMMIO file, uint32_t flags);
 

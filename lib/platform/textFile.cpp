@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "regularFile.h"
 
 namespace {
 
@@ -15,16 +16,27 @@ constexpr size_t kBlock = 1 << 16;
 struct TextCookie {
   int fd;
   std::vector<char> raw;  // bytes read from fd, not yet handed out
+  int64_t end = -1;       // reading stops at this file offset (the size at opening); -1: at EOF
   size_t rawPos = 0;
   size_t rawLen = 0;
   bool pendingCr = false;  // a CR whose successor is not known yet
   bool eof = false;
 };
 
+// The bytes the next read may take: a file that grows while it is read is read no further
+// than it was long when opened.
+size_t readLimit(const TextCookie* c) {
+  if (c->end < 0) return c->raw.size();
+  off64_t pos = ::lseek64(c->fd, 0, SEEK_CUR);
+  if (pos < 0 || pos >= c->end) return 0;
+  return static_cast<size_t>(std::min<int64_t>(c->end - pos, static_cast<int64_t>(c->raw.size())));
+}
+
 bool refill(TextCookie* c) {
   if (c->eof) return false;
   for (;;) {
-    ssize_t n = ::read(c->fd, c->raw.data(), c->raw.size());
+    size_t limit = readLimit(c);
+    ssize_t n = limit > 0 ? ::read(c->fd, c->raw.data(), limit) : 0;
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       c->eof = true;
@@ -141,11 +153,6 @@ int textClose(void* cookie) {
   return rc;
 }
 
-bool isDirectory(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 int openFlags(const char* mode) {
   bool plus = std::strchr(mode, '+') != nullptr;
   switch (mode[0]) {
@@ -160,8 +167,8 @@ int openFlags(const char* mode) {
 
 bool isTextMode(const char* mode) { return mode != nullptr && std::strchr(mode, 'b') == nullptr; }
 
-FILE* textStreamFromFd(int fd, const char* mode) {
-  auto* cookie = new TextCookie{fd, std::vector<char>(kBlock)};
+FILE* textStreamFromFd(int fd, const char* mode, int64_t readEnd) {
+  auto* cookie = new TextCookie{fd, std::vector<char>(kBlock), readEnd};
   cookie_io_functions_t io{textRead, textWrite, textSeek, textClose};
   char cookieMode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
   FILE* f = fopencookie(cookie, cookieMode, io);
@@ -172,7 +179,7 @@ FILE* textStreamFromFd(int fd, const char* mode) {
   return f;
 }
 
-FILE* fileOpen(const char* path, const char* mode) {
+FILE* fileOpen(const char* path, const char* mode, int64_t* size) {
   if (path == nullptr || mode == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -182,14 +189,11 @@ FILE* fileOpen(const char* path, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  int fd = ::open(path, flags | O_CLOEXEC, 0666);
+  int64_t bytes = 0;
+  int fd = openRegularFile(path, flags, &bytes);
   if (fd < 0) return nullptr;
-  if (isDirectory(fd)) {
-    ::close(fd);
-    errno = EISDIR;
-    return nullptr;
-  }
-  if (isTextMode(mode)) return textStreamFromFd(fd, mode);
+  if (size != nullptr) *size = bytes;
+  if (isTextMode(mode)) return textStreamFromFd(fd, mode, (flags & O_ACCMODE) == O_RDONLY ? bytes : -1);
   FILE* f = ::fdopen(fd, mode);
   if (f == nullptr) ::close(fd);
   return f;

@@ -3,7 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "regularFile.h"
 #include "textFile.h"
 
 void fatalErrorf(const char* format, ...) {
@@ -30,8 +33,16 @@ bool writeErrorLog(const std::string& path, const char* message) {
 }
 
 bool writeLogLine(const std::string& path, const char* line) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // The name is predictable and the folder may be shared: whatever is planted there (a FIFO
+  // that would block, a link, a device) is left untouched. Truncated only once known to be a
+  // file of its own, since a hard link would pass the truncation on to its target.
+  struct stat st;
+  int fd = openAndDescribe(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW, 0600, st);
   if (fd < 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
   FILE* log = textStreamFromFd(fd, "w");
   if (log == nullptr) return false;
   fprintf(log, "%s\n", line);

@@ -26,8 +26,9 @@ class FatalError : public std::runtime_error {
 // "error_YYYYMMDD_HHMMSS.log", the year blank-padded to four columns.
 std::string errorLogName(const struct tm& when);
 
-// Writes the line and a CR LF into a new file at path (mode 0600, never through a symbolic
-// link). False when the file cannot be created.
+// Writes the line and a CR LF into the file at path (created with mode 0600), replacing what it
+// held, only when that is a regular file with a single link and no symbolic link; anything else
+// is left untouched and opened without blocking. False when nothing was written.
 bool writeLogLine(const std::string& path, const char* line);
 
 // writeLogLine of "Error: <message>".

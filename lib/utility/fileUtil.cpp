@@ -1,9 +1,9 @@
 #include "fileUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 #include "fatalError.h"
 #include "stringUtil.h"
@@ -24,8 +24,8 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-FILE* fopenOrFail(const char* path, const char* mode) {
-  FILE* f = fileOpen(path, mode);
+FILE* fopenOrFail(const char* path, const char* mode, int64_t* size) {
+  FILE* f = fileOpen(path, mode, size);
   if (f == nullptr) cannotOpen(path);
   return f;
 }
@@ -39,10 +39,8 @@ bool fileExists(const char* path) {
 }
 
 int fileSize(const char* path) {
-  FilePtr f(fopenOrFail(path, "rb"));
-  if (fseeko(f.get(), 0, SEEK_END) != 0) cannotOpen(path);
-  off_t size = ftello(f.get());
-  if (size < 0) cannotOpen(path);
+  int64_t size = 0;
+  fclose(fopenOrFail(path, "rb", &size));
   if (size > INT_MAX) fatalErrorf("File too large: %s", path);
   return static_cast<int>(size);
 }
@@ -54,14 +52,19 @@ const char* fileExtension(const char* fileName) {
 }
 
 std::string fileReadAll(const char* path, const char* mode) {
-  FilePtr f(fopenOrFail(path, mode));
+  int64_t size = 0;
+  FilePtr f(fopenOrFail(path, mode, &size));
   std::string content;
-  struct stat st;
-  if (stat(path, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
-  // Appended in pieces: sizing the string first would fill it with zeros for nothing.
+  content.reserve(static_cast<size_t>(size));
+  // Appended in pieces: sizing the string first would fill it with zeros for nothing. A file
+  // that grows meanwhile is read no further than its size at opening.
   char piece[1 << 16];
-  size_t n;
-  while ((n = fread_unlocked(piece, 1, sizeof piece, f.get())) > 0) content.append(piece, n);
+  for (int64_t left = size; left > 0;) {
+    size_t n = fread_unlocked(piece, 1, static_cast<size_t>(std::min<int64_t>(left, sizeof piece)), f.get());
+    if (n == 0) break;
+    content.append(piece, n);
+    left -= static_cast<int64_t>(n);
+  }
   if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, __LINE__, kSource);
   return content;
 }

@@ -1,12 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using strTable = std::vector<std::vector<std::string>>;
 
-// Opens like fopen (text modes translate line ends); fatal "Cannot open file" otherwise.
-FILE* fopenOrFail(const char* path, const char* mode);
+// Opens like fileOpen (text modes translate line ends; only a regular file, its size at opening
+// into size when given); fatal "Cannot open file" otherwise.
+FILE* fopenOrFail(const char* path, const char* mode, int64_t* size = nullptr);
+// True when path opens for reading as a regular file.
 bool fileExists(const char* path);
 // Size in bytes; fatal for a file of 2 GiB or more.
 int fileSize(const char* path);

@@ -248,7 +248,7 @@ bool audioFile::readWavFile(const char* fileName) {
   return true;
 }
 
-bool audioFile::readWavSamples(const char* fileName, std::vector<int>& samples) {
+bool audioFile::readWavSamples(const char* fileName, std::vector<int>& samples, const wavSizeCheck& accept) {
   samples.clear();
   HMMIO file = nullptr;
   int size = 0;
@@ -258,6 +258,10 @@ bool audioFile::readWavSamples(const char* fileName, std::vector<int>& samples) 
   if (muLaw && !muLawExpansionFits(size)) return failWith(file, kDataReadError);
   // Bytes per sample value; 0 for the widths that give none.
   int width = muLaw ? 1 : m_format.wBitsPerSample == 8 ? 1 : m_format.wBitsPerSample == 16 ? 2 : 0;
+  if (accept && !accept(m_format, width > 0 ? size / width : 0)) {
+    mmioClose(file, 0);
+    return false;
+  }
   if (width > 0) {
     samples.reserve(static_cast<size_t>(size / width));
     adviseLargeBuffer(samples.data(), samples.capacity() * sizeof(int));

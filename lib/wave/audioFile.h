@@ -5,6 +5,7 @@
 //
 // The members marked "extraction tool" are built into tagAudioDump only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ class audioFile {
   // held whole: the samples of an 8-bit, 16-bit or mu-law file as getData would hand them out
   // (none for other widths, whose data are still read). The format is the file's (16 bits for
   // mu-law) and the object keeps no data. False, with the error text, where readWavFile fails.
-  bool readWavSamples(const char* fileName, std::vector<int>& samples);
+  // accept, when given, sees the format and the number of sample values before any is read, and
+  // refuses the file by returning false (the error text is then left as it was).
+  using wavSizeCheck = std::function<bool(const WAVEFORMATEX& format, int sampleValues)>;
+  bool readWavSamples(const char* fileName, std::vector<int>& samples, const wavSizeCheck& accept = nullptr);
   void muLaw2pcm();
   int getData(int* dst, int n);
   int getDataBytes() const { return m_dataBytes; }

@@ -5,12 +5,14 @@
 #include "fatalError.h"
 #include "flvimpl.h"
 #include "largeBuffer.h"
+#include "recordingLength.h"
 
 std::vector<int> flvRead(const char* fileName, int& sampleRate, int& bitsPerSample, int& channels) {
   int rate = 0, bits = 0, count = 0, flvChannels = 0;
   std::unique_ptr<short, void (*)(short*)> decoded(flvDecode(fileName, &rate, &bits, &count, &flvChannels), flvFree);
   // Also a missing or non-FLV file, for which the decoder has printed why.
   if (decoded == nullptr || count <= 0) fatalErrorf("No audio samples in FLV file %s", fileName);
+  refuseOverlongRecording(fileName, count, rate);
   std::vector<int> samples = largeVector<int>(count);
   std::copy(decoded.get(), decoded.get() + count, samples.begin());
   sampleRate = rate;

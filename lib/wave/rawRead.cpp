@@ -6,10 +6,13 @@
 #include "byteOrder.h"
 #include "fileUtil.h"
 #include "largeBuffer.h"
+#include "recordingLength.h"
 
 std::vector<int> rawRead(const char* fileName) {
-  int count = fileSize(fileName) / 2;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fopenOrFail(fileName, "rb"), fclose);
+  int64_t size = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fopenOrFail(fileName, "rb", &size), fclose);
+  int64_t count = size / 2;
+  refuseOverlongRecording(fileName, count, 16000);
   std::vector<unsigned char> bytes = largeVector<unsigned char>(static_cast<size_t>(count) * 2);
   // The file may have shrunk since it was measured: only what was read counts.
   size_t read = fread(bytes.data(), 2, static_cast<size_t>(count), file.get());

@@ -1,11 +1,22 @@
 #include "audioFile.h"
 #include "audioRead.h"
 #include "fatalError.h"
+#include "recordingLength.h"
 
 std::vector<int> wavRead(const char* fileName, int& sampleRate, int& bitsPerSample, int& channels) {
   audioFile wave(1, 8000, 8);
   std::vector<int> samples;
-  if (!wave.readWavSamples(fileName, samples)) {
+  // Judged from the header: a few bytes that declare a very low rate would otherwise take
+  // gigabytes before the preparation could refuse them.
+  int64_t instants = 0, rate = 0;
+  auto fits = [&](const WAVEFORMATEX& format, int values) {
+    if (format.nChannels == 0 || format.nSamplesPerSec == 0) return true;  // refused below
+    instants = values / format.nChannels;
+    rate = format.nSamplesPerSec;
+    return recordingFits(instants, rate);
+  };
+  if (!wave.readWavSamples(fileName, samples, fits)) {
+    refuseOverlongRecording(fileName, instants, rate);
     fatalErrorf("Can't open wave file %s (line %d in %s)", fileName, 24, "lib\\audioFile");
   }
   int bits = wave.getBitsPerSample();

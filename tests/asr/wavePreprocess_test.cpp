@@ -35,6 +35,10 @@ std::string tooShort(int count) {
   return "Recording  too short: " + std::to_string(count) + " samples at 16000 Hz, at least 480 needed";
 }
 
+std::string tooLong(const std::string& seconds) {
+  return "Recording  too long: " + seconds + " s, at most 3600 s (57600000 samples at 16000 Hz) allowed";
+}
+
 // A fifth of silence, then a tone: it passes the volume check. Around the 8-bit silence value
 // 128 when eightBit.
 std::vector<int> speechLike(int rate, int count, bool eightBit = false) {
@@ -129,7 +133,7 @@ TEST(WavePreprocess, MeanRemoval) {
   EXPECT_EQ(p.samples[1], 2);
 }
 
-TEST(WavePreprocess, TooShortRecordingsAreRefused) {
+TEST(WavePreprocess, TooShortOrTooLongRecordingsAreRefused) {
   struct Case {
     const char* what;
     std::vector<int> samples;
@@ -143,6 +147,10 @@ TEST(WavePreprocess, TooShortRecordingsAreRefused) {
       {"239 at 8000 Hz", std::vector<int>(239, 1000), 8000, 1, tooShort(477)},
       {"480", std::vector<int>(480, 1000), 16000, 1, ""},
       {"241 at 8000 Hz", std::vector<int>(241, 1000), 8000, 1, ""},
+      // Refused before resampling: 3601 samples at 1 Hz would be 57,600,001 at 16000 Hz.
+      {"3601 at 1 Hz", std::vector<int>(3601, 1000), 1, 1, tooLong("3601.000")},
+      {"3601 stereo instants at 1 Hz", std::vector<int>(7202, 1000), 1, 2, tooLong("3601.000")},
+      {"80000 at 2 Hz", std::vector<int>(80000, 1000), 2, 1, tooLong("40000.000")},
   };
   for (const Case& c : cases) EXPECT_EQ(prepare(c.samples, c.rate, 16, c.channels).fatal, c.fatal) << c.what;
   recogParam named;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testSupport.h"
 
@@ -93,11 +95,48 @@ TEST(TextFile, WritingTurnsLfIntoCrLfAndBinaryStaysRaw) {
   EXPECT_EQ(readFile(dir.file("b")), "a\nb\r\n");
 }
 
-TEST(TextFile, DirectoryDoesNotOpen) {
+TEST(TextFile, OnlyRegularFilesOpen) {
   ScratchDir dir;
-  errno = 0;
-  EXPECT_EQ(fileOpen(dir.path().c_str(), "r"), nullptr);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(fileOpen(dir.path().c_str(), "rb"), nullptr);
-  EXPECT_EQ(fileOpen(dir.file("missing").c_str(), "r"), nullptr);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  writeFile(dir.file("plain"), "abc");
+  ASSERT_EQ(symlink(dir.file("plain").c_str(), dir.file("link").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.file("zero.wav").c_str()), 0);
+  struct Case {
+    std::string path;
+    int errorNumber;  // 0: opens
+  } cases[] = {
+      {dir.path(), EISDIR},         {dir.file("missing"), ENOENT}, {dir.file("fifo"), EINVAL},
+      {"/dev/null", EINVAL},        {dir.file("zero.wav"), EINVAL}, {dir.file("plain"), 0},
+      {dir.file("link"), 0},
+  };
+  // A FIFO without a reader refuses a writer at once (ENXIO); with one it would be refused as
+  // a FIFO. Neither blocks.
+  for (const Case& c : cases) {
+    for (const char* mode : {"r", "rb", "w", "ab"}) {
+      if (c.path == dir.file("missing") && mode[0] != 'r') continue;  // created
+      errno = 0;
+      FILE* f = fileOpen(c.path.c_str(), mode);
+      int expected = c.errorNumber == EINVAL && c.path == dir.file("fifo") && mode[0] != 'r' ? ENXIO : c.errorNumber;
+      EXPECT_EQ(f != nullptr, expected == 0) << c.path << " " << mode;
+      if (f != nullptr) fclose(f);
+      if (expected != 0) EXPECT_EQ(errno, expected) << c.path << " " << mode;
+    }
+  }
+}
+
+// Binary readers take no more than the size they are given; a text stream stops there itself.
+TEST(TextFile, TextReadingStopsAtTheSizeAtOpening) {
+  ScratchDir dir;
+  writeFile(dir.file("growing"), "one\r\ntwo\n");
+  int64_t size = -1;
+  FILE* f = fileOpen(dir.file("growing").c_str(), "r", &size);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(size, 9);
+  FILE* more = fopen(dir.file("growing").c_str(), "ab");
+  fputs("three\n", more);
+  fclose(more);
+  char buffer[64];
+  size_t n = fread(buffer, 1, sizeof buffer, f);
+  fclose(f);
+  EXPECT_EQ(std::string(buffer, n), "one\ntwo\n");
 }

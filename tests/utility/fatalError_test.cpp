@@ -127,18 +127,23 @@ TEST(FatalError, LogPathOf999BytesIsWritten) {
 }
 
 TEST(FatalError, UnwritableLogGivesNoOutputButStillThrows) {
-  enum class Trouble { missingFolder, path1000Bytes, symlinkAtName };
-  for (Trouble trouble : {Trouble::missingFolder, Trouble::path1000Bytes, Trouble::symlinkAtName}) {
+  // What is planted at the predictable name is left as it is: a FIFO would block the open, a
+  // hard link would pass the truncation on to its target.
+  enum class Trouble { missingFolder, path1000Bytes, symlinkAtName, hardLinkAtName, fifoAtName, folderAtName };
+  for (Trouble trouble : {Trouble::missingFolder, Trouble::path1000Bytes, Trouble::symlinkAtName,
+                          Trouble::hardLinkAtName, Trouble::fifoAtName, Trouble::folderAtName}) {
     SCOPED_TRACE(static_cast<int>(trouble));
     ScratchDir dir;
     std::string folder = dir.path();
     if (trouble == Trouble::missingFolder) folder = dir.file("missing");
     if (trouble == Trouble::path1000Bytes) folder = makeDirOfLength(dir.path(), 1000 - 1 - strlen(kFixedLogName));
     std::string target = dir.file("target");
-    if (trouble == Trouble::symlinkAtName) {
-      writeFile(target, "keep");
-      ASSERT_EQ(symlink(target.c_str(), dir.file(kFixedLogName).c_str()), 0);
-    }
+    std::string planted = dir.file(kFixedLogName);
+    writeFile(target, "keep");
+    if (trouble == Trouble::symlinkAtName) ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+    if (trouble == Trouble::hardLinkAtName) ASSERT_EQ(link(target.c_str(), planted.c_str()), 0);
+    if (trouble == Trouble::fifoAtName) ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    if (trouble == Trouble::folderAtName) ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
     EnvGuard env;
     env.redirectTemp(folder);
     FixedClock clock;
@@ -147,12 +152,14 @@ TEST(FatalError, UnwritableLogGivesNoOutputButStillThrows) {
     EXPECT_EQ(out.finish(), "");
     struct stat st;
     std::string log = folder + "/" + kFixedLogName;
-    if (trouble == Trouble::symlinkAtName) {
-      EXPECT_EQ(readFile(target), "keep");
-      ASSERT_EQ(lstat(log.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISLNK(st.st_mode));
-    } else {
+    EXPECT_EQ(readFile(target), "keep");
+    if (trouble == Trouble::missingFolder || trouble == Trouble::path1000Bytes) {
       EXPECT_NE(lstat(log.c_str(), &st), 0);
+    } else {
+      ASSERT_EQ(lstat(log.c_str(), &st), 0);
+      EXPECT_EQ(S_ISLNK(st.st_mode), trouble == Trouble::symlinkAtName);
+      EXPECT_EQ(S_ISFIFO(st.st_mode), trouble == Trouble::fifoAtName);
+      EXPECT_EQ(S_ISDIR(st.st_mode), trouble == Trouble::folderAtName);
     }
   }
 }

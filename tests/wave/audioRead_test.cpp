@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ TEST(AudioRead, UnreadableOrUnsupportedWaveFiles) {
     std::string expected = c.message.empty() ? "Can't open wave file " + path + " (line 24 in lib\\audioFile)"
                                              : "Unsupported wave file " + path + c.message;
     EXPECT_EQ(readError(path), expected) << c.name;
+  }
+}
+
+// Judged from the header or the size, before the samples are copied: at most one hour at
+// 16000 Hz once resampled.
+TEST(AudioRead, OverlongRecordingsAreRefusedBeforeTheyAreRead) {
+  ScratchDir dir;
+  const std::string limit = " s, at most 3600 s (57600000 samples at 16000 Hz) allowed";
+  struct Case {
+    const char* name;
+    std::string head;   // the file's first bytes; zeros follow up to size
+    uintmax_t size;
+    std::string fatal;  // empty: read
+  } cases[] = {
+      {"hour1hz.wav", waveFile(1, 1, 1, 16, std::string(2 * 3600, '\0')), 0, ""},
+      {"over1hz.wav", waveFile(1, 1, 1, 16, std::string(2 * 3601, '\0')), 0, "3601.000"},
+      {"stereo1hz.wav", waveFile(1, 2, 1, 16, std::string(4 * 3600, '\0')), 0, ""},
+      {"mulaw1hz.wav", waveFile(7, 1, 1, 8, std::string(3601, '\xff')), 0, "3601.000"},
+      {"over8bit.wav", waveFile(1, 1, 1, 8, std::string(3601, '\x80')), 0, "3601.000"},
+      {"over.raw", "", 2 * 57600001ull, "3600.000"},
+      // 77344 Nellymoser blocks at 5500 Hz: 19,800,064 samples, 57,600,187 at 16000 Hz.
+      {"over.flv", FlvBuilder().audio(0x62, pseudoRandomBytes(64 * 77344, 5)).bytes(), 0, "3600.012"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.file(c.name);
+    writeFile(path, c.head);
+    if (c.size > 0) std::filesystem::resize_file(path, c.size);
+    if (c.fatal.empty()) {
+      EXPECT_FALSE(readAudio(path).samples.empty()) << c.name;
+    } else {
+      EXPECT_EQ(readError(path), "Recording " + path + " too long: " + c.fatal + limit) << c.name;
+    }
   }
 }
 

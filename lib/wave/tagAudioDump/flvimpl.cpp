@@ -229,17 +229,15 @@ short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int*
     perror("flv_flvFile is NULL");
     return nullptr;
   }
-  FILE* file = fileOpen(fileName, "rb");
+  int64_t size = 0;
+  FILE* file = fileOpen(fileName, "rb", &size);
   if (file == nullptr) {
     perror("flv_fopen");
     return nullptr;
   }
-  int64_t size = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
   if (size > INT_MAX) errno = EFBIG;
   unsigned char* image = nullptr;
-  if (size >= 0 && size <= INT_MAX && fseeko(file, 0, SEEK_SET) == 0) {
-    image = static_cast<unsigned char*>(malloc(size > 0 ? static_cast<size_t>(size) : 1));
-  }
+  if (size <= INT_MAX) image = static_cast<unsigned char*>(malloc(size > 0 ? static_cast<size_t>(size) : 1));
   if (image == nullptr) {
     fclose(file);
     perror("flv_malloc");

@@ -3,6 +3,7 @@
 
 #include "riffBuilder.h"
 #include "testSupport.h"
+#include "wellFormedParams.h"
 
 using namespace testsupport;
 
@@ -10,14 +11,6 @@ namespace {
 
 const std::string kScorer = SPEECH_SCORER_PROGRAM;
 const std::string kScorer9 = SPEECH_SCORER9_PROGRAM;
-
-const char kWellFormed[] =
-    "language = english\r\n"
-    "function = assess\r\n"
-    "macFile = models.mac\r\n"
-    "txtFile = hello world\r\n"
-    "maxCandidateNum = 2000\r\n"
-    "comparisonMode = 1\r\n";
 
 const char kNoRecording[] = "Cannot read audio file \"\" based on its extension name...";
 const char kMissingRecording[] = "Can't open wave file a.wav (line 24 in lib\\audioFile)";
@@ -84,7 +77,7 @@ TEST(SpeechScorerProcess, WrongArgumentCounts) {
 
 TEST(SpeechScorerProcess, FatalErrorsLogPrintAndEndWithStatus2) {
   ScratchDir work;
-  writeFile(work.file("p.txt"), kWellFormed);
+  writeFile(work.file("p.txt"), kWellFormedParams);
   writeFile(work.file("misspelt.txt"), "language = english\nmacfile = a.mac\n");
   struct Case {
     std::vector<std::string> argv;
@@ -110,14 +103,14 @@ TEST(SpeechScorerProcess, RecordingIsPreparedBeforeTheModelsLoad) {
   std::string data;
   for (int i = 0; i < 8000; ++i) data += le16(static_cast<uint16_t>(i % 2 ? -3000 : 3000));
   writeFile(work.file("hum.wav"), waveFile(1, 1, 8000, 16, data));
-  writeFile(work.file("p.txt"), std::string(kWellFormed) + "wavFile = hum.wav\r\n");
+  writeFile(work.file("p.txt"), std::string(kWellFormedParams) + "wavFile = hum.wav\r\n");
   expectFatal(runIn(work, {kScorer, "p.txt"}), "Cannot open file models.mac (line 100 of lib\\utility)",
               "fs=8000 ===> Resample to have fs=16000\nT sec: Read wave file \"hum.wav\"\n");
 }
 
 TEST(SpeechScorerProcess, OverlongRecognisableTextsEndWithStatus255) {
   ScratchDir work;
-  writeFile(work.file("p.txt"), kWellFormed);
+  writeFile(work.file("p.txt"), kWellFormedParams);
   for (const std::string& program : {kScorer, kScorer9}) {
     ProgramRun run = runIn(work, {program, "p.txt", "", std::string(10000, 'a')});
     EXPECT_EQ(run.result.status, 255) << program;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,17 +127,42 @@ TEST(RawData, CopiesAndFiles) {
   EXPECT_EQ(wave.getErrorText(), "File open error.");
 }
 
+// Writes past a file-size limit fail as on a full disk, for as long as the object lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {bytes, m_saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit m_saved {};
+  void (*m_handler)(int) = SIG_DFL;
+};
+
 TEST(RawData, WriteFailuresAreReported) {
-  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir;
   audioFile wave(1, 8000, 16);
   wave.setRawData("abc", 3);
+  // A device is no file to write: refused before anything is written.
   EXPECT_FALSE(wave.writeRawFile("/dev/full"));
+  EXPECT_EQ(wave.getErrorText(), "File open error.");
+  FileSizeLimit limit(1);
+  EXPECT_FALSE(wave.writeRawFile(dir.file("small.raw").c_str()));
   EXPECT_EQ(wave.getErrorText(), "File close error.");
   std::string big(1 << 20, 'x');
   wave.setRawData(big.data(), static_cast<int>(big.size()));
-  EXPECT_FALSE(wave.writeRawFile("/dev/full"));
+  EXPECT_FALSE(wave.writeRawFile(dir.file("big.raw").c_str()));
   EXPECT_EQ(wave.getErrorText(), "File data write error.");
-  EXPECT_FALSE(wave.writeWavFile("/dev/full", false));
+  EXPECT_FALSE(wave.writeWavFile(dir.file("big.wav").c_str(), false));
 }
 
 TEST(WriteWavFile, GoldenBytes) {

@@ -1,0 +1,45 @@
+// tagAudioDump on hostile and broken inputs: each row ends with its status and message in time.
+#include <gtest/gtest.h>
+
+#include "flvBuilder.h"
+#include "hostileInputs.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kTagAudioDump = TAGAUDIODUMP_PATH;
+
+constexpr long kSmallPeakKb = 100 * 1024;
+// Rows that decode before they fail: loading the codec alone takes about 0.2 s.
+constexpr double kPromptAfterDecodeSeconds = 0.8;
+
+// A Nellymoser FLV file of four blocks at work/a.flv, converted to the output named.
+HostileRun withGoodFlv(const ScratchDir& work, const std::string& output) {
+  writeFile(work.file("a.flv"), FlvBuilder().audio(0x6A, pseudoRandomBytes(4 * 64, 5)).bytes());
+  return {{"a.flv", output}, ""};
+}
+
+const HostileRow kRows[] = {
+    {"MissingFlv", [](const ScratchDir&) { return HostileRun{{"a.flv", "a.wav"}, ""}; }, 255,
+     "a.flv has a size of zero!", kHangGuardSeconds},
+    {"FifoFlv",
+     [](const ScratchDir& work) { return withFifo(work, "a.flv", HostileRun{{"a.flv", "a.wav"}, ""}); },
+     255, "a.flv has a size of zero!", kPromptSeconds},
+    {"ZeroThroughFlvLink",
+     [](const ScratchDir& work) { return withSymlink(work, "z.flv", "/dev/zero", HostileRun{{"z.flv", "a.wav"}, ""}); },
+     255, "z.flv has a size of zero!", kPromptSeconds, kSmallPeakKb},
+    {"FifoOutput",
+     [](const ScratchDir& work) { return withFifo(work, "out.wav", withGoodFlv(work, "out.wav")); },
+     1, "Cannot write wav file!", kPromptAfterDecodeSeconds},
+    {"NullDeviceOutput", [](const ScratchDir& work) { return withGoodFlv(work, "/dev/null"); }, 1,
+     "Cannot write wav file!", kHangGuardSeconds},
+};
+
+class TagAudioDumpHostileInputs : public ::testing::TestWithParam<HostileRow> {};
+
+}  // namespace
+
+TEST_P(TagAudioDumpHostileInputs, EndsWithItsStatusAndMessageInTime) { expectHostileRow(kTagAudioDump, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TagAudioDumpHostileInputs, ::testing::ValuesIn(kRows), HostileRowName());
