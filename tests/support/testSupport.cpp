@@ -1,6 +1,8 @@
 #include "testSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <strings.h>
 #include <cstdio>
@@ -11,6 +13,9 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,9 +164,40 @@ std::string drain(int fd) {
 
 }  // namespace
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir) {
+namespace {
+
+// Waits for the child for at most timeoutSeconds (0: without limit), then kills it. The pidfd
+// wakes the wait the moment the child ends, so a quick child costs no polling delay.
+bool waitOrKill(pid_t pid, double timeoutSeconds, int& status, struct rusage& usage) {
+  bool killed = false;
+  if (timeoutSeconds > 0) {
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) throw std::runtime_error("pidfd_open failed");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      struct pollfd p = {pidfd, POLLIN, 0};
+      int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count()) + 1) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        kill(pid, SIGKILL);
+        killed = true;
+      }
+      break;
+    }
+    close(pidfd);
+  }
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  return killed;
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   ScratchDir spool;
-  std::string outPath = spool.file("out"), errPath = spool.file("err");
+  std::string outPath = options.stdoutPath.empty() ? spool.file("out") : options.stdoutPath;
+  std::string errPath = spool.file("err");
   fflush(stdout);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -172,7 +208,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
+    if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -180,16 +216,26 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     _exit(127);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  struct rusage usage {};
   ProcessResult r;
+  r.timedOut = waitOrKill(pid, options.timeoutSeconds, status, usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  int fdOut = open(outPath.c_str(), O_RDONLY), fdErr = open(errPath.c_str(), O_RDONLY);
-  r.out = drain(fdOut);
+  r.peakKb = usage.ru_maxrss;
+  int fdErr = open(errPath.c_str(), O_RDONLY);
   r.err = drain(fdErr);
-  close(fdOut);
   close(fdErr);
+  if (options.stdoutPath.empty()) {
+    int fdOut = open(outPath.c_str(), O_RDONLY);
+    r.out = drain(fdOut);
+    close(fdOut);
+  }
   return r;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir) {
+  ProcessOptions options;
+  options.workDir = workDir;
+  return runProcess(argv, options);
 }
 
 bool toolAvailable(const std::string& tool) {

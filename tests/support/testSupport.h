@@ -66,8 +66,16 @@ struct ProcessResult {
   int status = -1;
   std::string out;
   std::string err;
+  bool timedOut = false;  // killed when its time ran out (status is then 128 + SIGKILL)
+  long peakKb = 0;        // the child's peak resident memory (ru_maxrss), in KiB
 };
-// Runs argv[0] with the given arguments in workDir (empty: current folder), no stdin.
+struct ProcessOptions {
+  std::string workDir;     // empty: the current folder
+  std::string stdoutPath;  // empty: standard output is captured into out; else written to this file
+  double timeoutSeconds = 0;  // 0: no limit; else the child is killed once it has run this long
+};
+// Runs argv[0] with the given arguments, no stdin.
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir = "");
 
 // True when an external tool is on PATH ("numpy", "scipy", "networkx": when python3Path()

@@ -1,0 +1,44 @@
+#include "hostileInputs.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+void expectHostileRow(const std::string& program, const HostileRow& row) {
+  ScratchDir work;
+  std::string temp = work.file("temp");
+  if (mkdir(temp.c_str(), 0700) != 0) throw std::runtime_error("mkdir failed: " + temp);
+  HostileRun run = row.make(work);
+  EnvGuard env;
+  env.redirectTemp(temp);
+  ProcessOptions options;
+  options.workDir = work.path();
+  options.stdoutPath = run.stdoutPath;
+  options.timeoutSeconds = row.seconds;
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), run.args.begin(), run.args.end());
+  ProcessResult result = runProcess(argv, options);
+  std::string console = result.out + result.err;
+  ASSERT_FALSE(result.timedOut) << row.name << " still ran after " << row.seconds << " s\n" << console;
+  EXPECT_EQ(result.status, row.status) << console;
+  EXPECT_NE(console.find(row.message), std::string::npos) << "wanted: " << row.message << "\ngot:\n" << console;
+  if (row.maxPeakKb > 0) EXPECT_LE(result.peakKb, row.maxPeakKb);
+  if (row.after) row.after(work);
+}
+
+std::string makeFifo(const ScratchDir& work, const std::string& name) {
+  std::string path = work.file(name);
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed: " + path);
+  return path;
+}
+
+std::string makeSymlink(const ScratchDir& work, const std::string& name, const std::string& target) {
+  std::string path = work.file(name);
+  if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed: " + path);
+  return path;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,52 @@
+#pragma once
+// Tables of hostile and broken inputs for the programs: each row makes its input in a scratch
+// folder, runs the program there and bounds its status, console, time and memory.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testSupport.h"
+
+namespace testsupport {
+
+// What a row hands to the program: the arguments after its name, and where its standard output
+// goes (empty: captured, and searched for the message).
+struct HostileRun {
+  std::vector<std::string> args;
+  std::string stdoutPath;
+};
+
+// The program runs in work, with its temporary folder at work/temp (made before make runs).
+struct HostileRow {
+  std::string name;  // letters, digits and underscores: the test's name
+  std::function<HostileRun(const ScratchDir& work)> make;
+  int status;
+  std::string message;  // a fragment of standard output and error together
+  double seconds;       // the run is killed after this long, and the row fails
+  long maxPeakKb = 0;   // the child's peak resident memory at most; 0: no bound
+  std::function<void(const ScratchDir& work)> after = nullptr;  // checks of the files left, if any
+};
+
+// A bound for a run whose fault was a hang or a blow-up: far below what the fault cost, far above
+// what a refusal at the start takes.
+constexpr double kPromptSeconds = 0.5;
+// A bound that only keeps a hang from stalling the suite.
+constexpr double kHangGuardSeconds = 60;
+
+// Runs program on the row's input in a fresh scratch folder and checks the row.
+void expectHostileRow(const std::string& program, const HostileRow& row);
+
+// The row's name, for the names of parameterised tests.
+struct HostileRowName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
+
+// A FIFO made with mkfifo at work/name; its path.
+std::string makeFifo(const ScratchDir& work, const std::string& name);
+// A symbolic link at work/name to target; its path.
+std::string makeSymlink(const ScratchDir& work, const std::string& name, const std::string& target);
+
+}  // namespace testsupport
