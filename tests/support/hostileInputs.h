@@ -49,4 +49,8 @@ std::string makeFifo(const ScratchDir& work, const std::string& name);
 // A symbolic link at work/name to target; its path.
 std::string makeSymlink(const ScratchDir& work, const std::string& name, const std::string& target);
 
+// An A-law copy, made by sox at work/name, of the example recording examples/words/read_eight_two.wav;
+// its path.
+std::string makeAlawCopy(const ScratchDir& work, const std::string& name);
+
 }  // namespace testsupport
