@@ -6,12 +6,23 @@
 
 #include "byteOrder.h"
 #include "textFile.h"
+#include "waveFormat.h"
 
 namespace epdpitch {
 
 namespace {
 
 constexpr size_t kHeaderSize = 44;
+
+// Samples of another coding, mu-law among them, would be taken as PCM.
+bool holdsPcm(const unsigned char* bytes, size_t size) {
+  constexpr size_t kFormatStart = 20;
+  const uint16_t tag = readLe16(bytes + kFormatStart);
+  if (tag == WAVE_FORMAT_PCM) return true;
+  return tag == WAVE_FORMAT_EXTENSIBLE && readLe32(bytes + 16) >= WAVE_FORMAT_EXTENSIBLE_BYTES &&
+         size >= kFormatStart + WAVE_FORMAT_EXTENSIBLE_BYTES &&
+         isPcmSubFormat(bytes + kFormatStart + WAVE_FORMAT_SUBFORMAT_OFFSET);
+}
 
 bool supportedRate(uint32_t fs) { return fs == 8000 || fs == 16000 || fs == 32000 || fs == 44100; }
 
@@ -69,6 +80,7 @@ wavReadResult wavDecode16k(const unsigned char* bytes, size_t size) {
     r.illegalBitsPerSample = true;
     return r;
   }
+  if (!holdsPcm(bytes, size)) return failed(formatTagText(readLe16(bytes + 20)) + ", PCM (1) needed");
   if (!supportedRate(fs)) {
     return failed("sample rate " + std::to_string(fs) + " Hz (8000, 16000, 32000 or 44100 needed)");
   }

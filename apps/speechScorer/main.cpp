@@ -1,3 +1,7 @@
 #include "speechScorer.h"
+#include "standardStreams.h"
 
-int main(int argc, char** argv) { return runSpeechScorer(argc, argv, SPEECH_SCORER_MAX_ARGS); }
+int main(int argc, char** argv) {
+  holdClosedStandardStreams();
+  return exitStatusAfterOutput("speechScorer", runSpeechScorer(argc, argv, SPEECH_SCORER_MAX_ARGS), 2);
+}

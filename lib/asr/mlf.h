@@ -2,6 +2,7 @@
 // The result of one speechScorer run: the time-aligned nodes (English words, Chinese syllables)
 // with their phones, and what the later steps attach to them and to the whole utterance.
 // Frames are 10 ms feature frames; begin and end are both included.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,8 @@ class mlfClass {
   void path2phone(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
                   const macroClass& macro);
   // Replaces m_node by the lines "start end phone score [word]" of a label file; times in
-  // 100 ns units. A line with a word starts a node.
-  void labFileRead(const char* path);
+  // 100 ns units. A line with a word starts a node. A phone that ends after lastFrame is fatal.
+  void labFileRead(const char* path, int lastFrame = INT_MAX);
   // Hands the words of text to the nodes in order; sp, sil and fillers get none.
   void setNodeText(std::string text, const recogParam& param);
   void shiftFrames(int offset);

@@ -67,9 +67,19 @@ mlfPhone labPhone(const labLine& line, const std::vector<std::string>& fields) {
   return phone;
 }
 
+// Volumes, pitch and ranking walk every frame of a phone, so none may lie past the recording.
+void checkWithinFrames(const labLine& line, const mlfPhone& phone, int lastFrame) {
+  if (phone.begin < 0 || int64_t{phone.begin} > int64_t{lastFrame} + 1 || phone.end < -1 || phone.end > lastFrame) {
+    labLineFail(line,
+                "The frames " + std::to_string(phone.begin) + " to " + std::to_string(phone.end) +
+                    " are not within the feature frames 0 to " + std::to_string(lastFrame),
+                __LINE__);
+  }
+}
+
 }  // namespace
 
-void mlfClass::labFileRead(const char* path) {
+void mlfClass::labFileRead(const char* path, int lastFrame) {
   std::vector<std::string> lines;
   strVecRead(path, lines, '%');
   m_node.clear();
@@ -85,6 +95,7 @@ void mlfClass::labFileRead(const char* path) {
       labLineFail(line, "A phone line before the first word line", __LINE__);
     }
     m_node.back().phone.push_back(labPhone(line, fields));
+    checkWithinFrames(line, m_node.back().phone.back(), lastFrame);
   }
   for (mlfNode& node : m_node) {
     node.begin = node.phone.front().begin;

@@ -167,7 +167,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   const int s0 = sylIndices.empty() ? -1 : sylIndices.front();
 
   if (!param.inputLabFile.empty()) {
-    result.labFileRead(param.inputLabFile.c_str());
+    result.labFileRead(param.inputLabFile.c_str(), frameNum - 1);
   } else {
     result.path2mlf(*search.m_candidate[best], net, dict.m_pronDict, models);
   }

@@ -6,6 +6,8 @@
 #include "frameGeometry.h"
 #include "frameVolume.h"
 #include "numberUtil.h"
+#include "pitch.h"
+#include "pitchGeometry.h"
 #include "recogTask.h"
 
 namespace {
@@ -49,6 +51,8 @@ std::vector<int> pitchWorkingCopy(const int* samples, int sampleCount, int nbits
 }
 
 void recogTaskClass::computeVolumePitch(const int* samples, int sampleCount, ptParam& pt, mlfClass& result) {
+  // Before the frame count, whose hop would overflow or vanish with a broken ptParamFile.
+  checkPitchGeometry(pt.frameSize, pt.overlap, pt.pfLen, pfMethodOf(pt));
   const int frameCount = std::max(sampleNum2frameNum(sampleCount, pt.frameSize, pt.overlap), 0);
   std::vector<float> volume(static_cast<size_t>(frameCount), 0.0f);
   std::vector<float> pitch(static_cast<size_t>(frameCount), 0.0f);

@@ -4,6 +4,7 @@
 #include "CMel.h"
 #include "epdByVol.h"
 #include "fatalError.h"
+#include "fileUtil.h"
 #include "frameGeometry.h"
 #include "melGeometry.h"
 #include "numberUtil.h"
@@ -58,6 +59,8 @@ featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int f
 std::vector<float> recogTaskClass::wave2feature(const recogParam& param, const int* samples, int sampleCount,
                                                 int sampleRate, int bitsPerSample, int frameSize, int overlap,
                                                 int* frameNum, int* vecSize, int* beginFrame) {
+  // The front end would go on with its defaults, and the run would score meaningless features.
+  if (!param.featureConfigFile.empty()) fclose(fopenOrFail(param.featureConfigFile.c_str(), "r"));
   Stopwatch clock;
   int beginSample = 0, endSample = sampleCount - 1;
   if (param.useEpd != 0) speechSpan(param, samples, sampleCount, sampleRate, &beginSample, &endSample);

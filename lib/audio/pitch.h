@@ -83,6 +83,10 @@ void medianFilter(float* v, int n, int order);
 // Median of the non-zero values among v[0 .. n-1]; 0 when there is none.
 float nonZeroMedian(const float* v, int n);
 
+// The pitch-function method of prm.pfType: the AMDF divides each lag's sum by its term count
+// (method 2), the ACF keeps the plain sums (method 1).
+int pfMethodOf(const ptParam& prm);
+
 // One pitch per frame (0: none). Sizes every output itself; a null pointer means the output is
 // not wanted. Sets prm.minLag and prm.maxLag. Returns the frame count, or the voiced span's
 // length with cutLeadingTrailingZero (the entries behind it keep their values).

@@ -14,10 +14,9 @@
 #include "vecUtil.h"
 #include "pitchPathRun.h"
 
-namespace {
-
-// The AMDF divides each lag's sum by its term count; the ACF keeps the plain sums.
 int pfMethodOf(const ptParam& prm) { return prm.pfType == 0 ? 2 : 1; }
+
+namespace {
 
 void checkPitchParam(const ptParam& prm) {
   if (prm.fs <= 0) {

@@ -1,5 +1,8 @@
 #include "waveFormat.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "byteOrder.h"
 
 void waveFormatToImage(const WAVEFORMATEX& format, unsigned char image[WAVE_FORMAT_IMAGE_BYTES]) {
@@ -22,4 +25,17 @@ WAVEFORMATEX waveFormatFromImage(const unsigned char image[WAVE_FORMAT_IMAGE_BYT
   format.wBitsPerSample = readLe16(image + 14);
   format.cbSize = readLe16(image + 16);
   return format;
+}
+
+bool isPcmSubFormat(const unsigned char* guid) {
+  // KSDATAFORMAT_SUBTYPE_PCM, 00000001-0000-0010-8000-00AA00389B71, as the file stores it.
+  static const unsigned char kPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                         0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  return std::memcmp(guid, kPcm, sizeof kPcm) == 0;
+}
+
+std::string formatTagText(uint16_t tag) {
+  char text[40];
+  snprintf(text, sizeof text, "format tag %u (0x%04X)", static_cast<unsigned>(tag), static_cast<unsigned>(tag));
+  return text;
 }

@@ -217,6 +217,17 @@ bool audioFile::openWavData(const char* fileName, HMMIO& file, int& dataBytes) {
   int64_t wanted = std::min<int64_t>(chunk.cksize, WAVE_FORMAT_IMAGE_BYTES);
   if (mmioRead(file, reinterpret_cast<char*>(image), wanted) != wanted) return failWith(file, kChunkReadError);
   m_format = waveFormatFromImage(image);
+  if (m_format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && chunk.cksize >= WAVE_FORMAT_EXTENSIBLE_BYTES) {
+    constexpr int64_t kExtensionBytes = WAVE_FORMAT_EXTENSIBLE_BYTES - WAVE_FORMAT_IMAGE_BYTES;
+    unsigned char extension[kExtensionBytes];
+    if (mmioRead(file, reinterpret_cast<char*>(extension), kExtensionBytes) != kExtensionBytes) {
+      return failWith(file, kChunkReadError);
+    }
+    // Its samples are PCM, which is all that readers of the format need to know.
+    if (isPcmSubFormat(extension + (WAVE_FORMAT_SUBFORMAT_OFFSET - WAVE_FORMAT_IMAGE_BYTES))) {
+      m_format.wFormatTag = WAVE_FORMAT_PCM;
+    }
+  }
   mmioAscend(file, &chunk, 0);
 
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');

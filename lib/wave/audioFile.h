@@ -42,6 +42,8 @@ class audioFile {
   int getDataBytes() const { return m_dataBytes; }
   int getSampleRate() const { return static_cast<int>(m_format.nSamplesPerSec); }
   int getBitsPerSample() const { return m_format.wBitsPerSample; }
+  // PCM also for a read mu-law file and for an extensible file whose sub-format is PCM.
+  uint16_t getFormatTag() const { return m_format.wFormatTag; }
   uint16_t getChannels() const;
 
   // Extraction tool: format, samples, raw bytes and files, WAVE writing.

@@ -24,6 +24,11 @@ std::vector<int> wavRead(const char* fileName, int& sampleRate, int& bitsPerSamp
   if (bits != 8 && bits != 16) {
     fatalErrorf("Unsupported wave file %s: %d bits per sample (8 or 16 needed)", fileName, bits);
   }
+  // Samples of another coding would be read as PCM and scored as noise.
+  if (wave.getFormatTag() != WAVE_FORMAT_PCM) {
+    fatalErrorf("Unsupported wave file %s: %s, PCM (1) or mu-law (7) needed", fileName,
+                formatTagText(wave.getFormatTag()).c_str());
+  }
   // The rate is divided by later.
   if (wave.getSampleRate() < 1 || wave.getChannels() == 0) {
     fatalErrorf("Unsupported wave file %s: sample rate %d, %d channels", fileName, wave.getSampleRate(),

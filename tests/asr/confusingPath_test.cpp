@@ -202,8 +202,9 @@ TEST(confusingPathCore, EndPointsShiftTheReAlignedNodeOntoTheRecording) {
             "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n");
 }
 
-// Label files place nodes where the search would not: past the features or empty, which are
-// listed and kept, or shorter than the designated syllable's model, which is re-aligned still.
+// Label files place nodes where the search would not: empty, which is listed and kept, or
+// shorter than the designated syllable's model, which is re-aligned still. A node past the
+// features ends the run as the label file is read, before any re-alignment.
 TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
   struct Row {
     const char* what;
@@ -215,10 +216,8 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
   };
   const std::string one = "4800000 15000000 one+sil -1 one\n";
   const Row rows[] = {
-      {"past the features", "0 4600000 sil -1 sil\n4600000 900000000 red+sil -1 red\n",
-       "Warning: node 1 (red) lies outside the feature frames 0 to %d; not re-aligned.\n", "red", 46, 8999,
-       // The phone ranking refuses the phone afterwards.
-       "phone red+sil of node 1 (red) spans frames 46 to 8999, outside the "},
+      {"past the features", "0 4600000 sil -1 sil\n4600000 900000000 red+sil -1 red\n", "", "", 0, 0,
+       "The frames 46 to 8999 are not within the feature frames 0 to "},
       {"empty", "0 4600000 sil -1 sil\n4600000 4600000 red+sil -1 red\n" + one,
        "Warning: node 1 (red) lies outside the feature frames 0 to %d; not re-aligned.\n", "red", 46, 45, ""},
       {"two frames", "0 4600000 sil -1 sil\n4600000 4800000 red+sil -1 red\n" + one,
@@ -235,11 +234,12 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
     if (!row.warning.empty()) {
       EXPECT_NE(run.out.find(warning), std::string::npos) << run.out;
     }
-    if (row.fatal.empty()) {
-      EXPECT_EQ(run.fatal, "");
-    } else {
+    if (!row.fatal.empty()) {
       EXPECT_NE(run.fatal.find(row.fatal), std::string::npos) << run.fatal;
+      EXPECT_FALSE(std::filesystem::exists(dir.file("confusingPath.txt")));
+      continue;
     }
+    EXPECT_EQ(run.fatal, "");
     ASSERT_GE(run.result.m_node.size(), 2u);
     EXPECT_EQ(run.result.m_node[1].name, row.name);
     EXPECT_EQ(run.result.m_node[1].begin, row.begin);

@@ -178,6 +178,39 @@ TEST_F(mlfLabFileTest, RefusesMalformedLines) {
   }
 }
 
+TEST_F(mlfLabFileTest, EveryPhoneLiesWithinTheFeatureFrames) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string refusedLine;  // empty: the file is read
+    std::string problem;
+  } cases[] = {
+      {"an sp end far past the recording", "0 300000 sil -1 sil\n300000 99999999999 sp -1 sp\n",
+       "300000 99999999999 sp -1 sp", "The frames 3 to 999998 are not within the feature frames 0 to 29"},
+      {"a sil end of 1e14", "0 100000000000000 sil -1 sil\n", "0 100000000000000 sil -1 sil",
+       "The frames 0 to 999999999 are not within the feature frames 0 to 29"},
+      {"a scored phone one frame too long", "0 300000 sil -1 sil\n300000 3100000 a+b -1 w\n",
+       "300000 3100000 a+b -1 w", "The frames 3 to 30 are not within the feature frames 0 to 29"},
+      {"a phone after the last frame", "0 3000000 a -1 w\n3000000 3100000 sp -1\n", "3000000 3100000 sp -1",
+       "The frames 30 to 30 are not within the feature frames 0 to 29"},
+      {"phones up to the last frame", "0 300000 sil -1 sil\n300000 3000000 a+b -1 w\n", "", ""},
+      {"an empty phone just after the last frame", "0 3000000 a -1 w\n3000000 3000000 sp -1 sp\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = labFile(c.bytes);
+    mlfClass result;
+    if (c.refusedLine.empty()) {
+      result.labFileRead(path.c_str(), 29);
+      EXPECT_EQ(result.m_node.back().end, result.m_node.back().phone.back().end);
+      continue;
+    }
+    EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str(), 29); }),
+              "Error: " + c.problem + " in the label file \"" + path + "\": \"" + c.refusedLine +
+                  "\" (line N of lib\\mlf)");
+  }
+}
+
 TEST_F(mlfLabFileTest, QuotesAreCutSoThatTheSourceStays) {
   std::string line = "0 100000 a " + std::string(2000, '9') + "x w";
   std::string path = labFile(line + "\n");

@@ -110,3 +110,30 @@ TEST(RecogTaskFeatures, ASpanShorterThanOneWindowHasNoFrames) {
   }));
   EXPECT_EQ(message, "Error: No feature frames in samples 0 to 398 of \"short.wav\" (line # in lib\\recogTask)");
 }
+
+TEST(RecogTaskFeatures, AConfigurationThatDoesNotOpenIsFatalAndNoneKeepsTheDefaults) {
+  ScratchDir dir;
+  std::vector<int> samples = tone(200, 16000, 16000, 3000);
+  struct Case {
+    std::string config;
+    std::string message;
+  } cases[] = {
+      {dir.file("missing.cfg"), "Cannot open file " + dir.file("missing.cfg") + " (line 100 of lib\\utility)"},
+      {dir.path(), "Cannot open file " + dir.path() + " (line 100 of lib\\utility)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    recogParam param;
+    param.featureConfigFile = c.config;
+    int frameNum = 0, vecSize = 0, beginFrame = 0;
+    fatalOutcome outcome = fatalOutcomeOf([&] {
+      recogTaskClass().wave2feature(param, samples.data(), 16000, 16000, 16, 320, 160, &frameNum, &vecSize,
+                                    &beginFrame);
+    });
+    EXPECT_EQ(outcome.message, c.message);
+    // Refused before any analysis; the defaults of the front end give 39 values per frame.
+    EXPECT_EQ(outcome.out.find("waveBeginIndex") != std::string::npos, c.message.empty());
+    EXPECT_EQ(vecSize, c.message.empty() ? 39 : 0);
+  }
+}

@@ -207,3 +207,29 @@ TEST(RecogTaskVolumePitch, ShortAndFlatRecordingsGiveZeroPitch) {
     EXPECT_EQ(pt.maxPitch, maxPitch);
   }
 }
+
+TEST(RecogTaskVolumePitch, ABrokenFrameGeometryIsRefusedBeforeAnyFrame) {
+  struct Case {
+    int frameSize, overlap;
+    const char* message;
+  } cases[] = {
+      {INT32_MIN, 480, "overlap=480 must be below frameSize=-2147483648"},
+      {640, INT32_MIN, "overlap=-2147483648 must be at least 0"},
+      {-1, 480, "overlap=480 must be below frameSize=-1"},
+      {0, 0, "overlap=0 must be below frameSize=0"},
+      {640, 640, "overlap=640 must be below frameSize=640"},
+  };
+  // 600 samples are less than one default frame: no frame would reach the pitch tracker's check.
+  const std::vector<int> samples = tone(220, 16000, 600, 8000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    mlfClass result = twoNodes(9, 19);
+    ptParam pt = pitchParam();
+    pt.frameSize = c.frameSize;
+    pt.overlap = c.overlap;
+    std::string message = withLineNumbersMasked(fatalMessage(
+        [&] { recogTaskClass().computeVolumePitch(samples.data(), static_cast<int>(samples.size()), pt, result); }));
+    EXPECT_EQ(message, std::string("Invalid pitch parameters: ") + c.message + " (line # of file lib\\audio)");
+    EXPECT_TRUE(result.m_node[0].volume.empty());
+  }
+}

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mediaTools.h"
+
 namespace testsupport {
 
 void expectHostileRow(const std::string& program, const HostileRow& row) {
@@ -42,6 +44,12 @@ HostileRun withSymlink(const ScratchDir& work, const std::string& name, const st
   std::string path = work.file(name);
   if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed: " + path);
   return run;
+}
+
+std::string makeAlawCopy(const ScratchDir& work, const std::string& name) {
+  std::string path = work.file(name);
+  runOrThrow({"sox", projectRoot() + "/examples/words/read_eight_two.wav", "-e", "a-law", path});
+  return path;
 }
 
 }  // namespace testsupport

@@ -54,4 +54,8 @@ HostileRun withFifo(const ScratchDir& work, const std::string& name, HostileRun 
 // Makes a symbolic link at work/name to target, then hands on run.
 HostileRun withSymlink(const ScratchDir& work, const std::string& name, const std::string& target, HostileRun run);
 
+// An A-law copy, made by sox at work/name, of the example recording examples/words/read_eight_two.wav;
+// its path.
+std::string makeAlawCopy(const ScratchDir& work, const std::string& name);
+
 }  // namespace testsupport

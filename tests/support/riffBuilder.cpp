@@ -24,6 +24,11 @@ std::string fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bit
   return body;
 }
 
+std::string extensibleFmtBody(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t subFormatTag) {
+  static const std::string kGuidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  return fmtBody(0xFFFE, channels, rate, bits, 18, 22) + le16(bits) + le32(0) + le16(subFormatTag) + kGuidTail;
+}
+
 std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data) {
   return riffForm(riffChunk("fmt ", fmtBody(tag, channels, rate, bits)) + riffChunk("data", data));
 }

@@ -19,6 +19,10 @@ std::string riffForm(const std::string& chunks, std::optional<uint32_t> size = {
 std::string fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, int bytes = 18,
                     uint16_t cbSize = 0);
 
+// The 40-byte format body of an extensible format: tag 0xFFFE, cbSize 22, the valid bits, no
+// channel mask and the GUID of the sub-format, which is the standard one of that format tag.
+std::string extensibleFmtBody(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t subFormatTag);
+
 // A whole WAVE file with one "fmt " and one "data" chunk.
 std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data);
 

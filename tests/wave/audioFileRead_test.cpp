@@ -93,6 +93,31 @@ TEST(AudioFileRead, FormatComesFromTheFile) {
   EXPECT_EQ(wave.getSampleRate(), 22050);
 }
 
+TEST(AudioFileRead, FormatTagOfTheSamples) {
+  ScratchDir dir;
+  struct Case {
+    const char* name;
+    std::string fmt;
+    uint16_t tag;
+  } cases[] = {
+      {"PCM", fmtBody(1, 1, 8000, 16), 1},
+      {"mu-law, expanded", fmtBody(7, 1, 8000, 8), 1},
+      {"A-law", fmtBody(6, 1, 8000, 8), 6},
+      {"IEEE float", fmtBody(3, 1, 8000, 16), 3},
+      {"extensible PCM", extensibleFmtBody(3, 8000, 16, 1), 1},
+      {"extensible IEEE float", extensibleFmtBody(1, 8000, 16, 3), 0xFFFE},
+      {"extensible A-law", extensibleFmtBody(1, 8000, 8, 6), 0xFFFE},
+      {"extensible of 18 bytes", fmtBody(0xFFFE, 1, 8000, 16), 0xFFFE},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.file("tag.wav");
+    writeFile(path, riffForm(riffChunk("fmt ", c.fmt) + riffChunk("data", std::string(12, '\x40'))));
+    audioFile wave(1, 8000, 8);
+    ASSERT_TRUE(wave.readWavFile(path.c_str())) << c.name;
+    EXPECT_EQ(wave.getFormatTag(), c.tag) << c.name;
+  }
+}
+
 TEST(AudioFileRead, NewObjectHasThePcmFormatOfItsConstructor) {
   audioFile wave(2, 16000, 16);
   EXPECT_EQ(wave.getChannels(), 2);

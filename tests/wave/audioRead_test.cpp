@@ -123,6 +123,14 @@ TEST(AudioRead, UnreadableOrUnsupportedWaveFiles) {
       {"adpcm.wav", waveFile(2, 1, 8000, 4, data), ": 4 bits per sample (8 or 16 needed)"},
       {"rate0.wav", waveFile(1, 1, 0, 16, data), ": sample rate 0, 1 channels"},
       {"chan0.wav", waveFile(1, 0, 8000, 16, data), ": sample rate 8000, 0 channels"},
+      {"alaw.wav", waveFile(6, 1, 8000, 8, data), ": format tag 6 (0x0006), PCM (1) or mu-law (7) needed"},
+      {"float16.wav", waveFile(3, 1, 8000, 16, data), ": format tag 3 (0x0003), PCM (1) or mu-law (7) needed"},
+      {"mpeg.wav", waveFile(0x55, 1, 8000, 16, data), ": format tag 85 (0x0055), PCM (1) or mu-law (7) needed"},
+      {"extensible float.wav",
+       riffForm(riffChunk("fmt ", extensibleFmtBody(1, 16000, 16, 3)) + riffChunk("data", data)),
+       ": format tag 65534 (0xFFFE), PCM (1) or mu-law (7) needed"},
+      {"extensible without its sub-format.wav", waveFile(0xFFFE, 1, 8000, 16, data),
+       ": format tag 65534 (0xFFFE), PCM (1) or mu-law (7) needed"},
   };
   for (const Case& c : cases) {
     std::string path = dir.file(c.name);
@@ -213,6 +221,8 @@ TEST(AudioRead, MatchesTheToolsOwnDecode) {
       {"s16", {"-e", "signed", "-b", "16", "-c", "1"}, {"-c:a", "pcm_s16le", "-ac", "1"}, false, 1},
       {"mulaw", {"-e", "mu-law", "-b", "8", "-c", "1"}, {"-c:a", "pcm_mulaw", "-ac", "1"}, false, 1},
       {"stereo", {"-e", "signed", "-b", "16", "-c", "2"}, {"-c:a", "pcm_s16le", "-ac", "2"}, false, 2},
+      // Both tools write more than two channels as an extensible format with a PCM sub-format.
+      {"three channels", {"-e", "signed", "-b", "16", "-c", "3"}, {"-c:a", "pcm_s16le", "-ac", "3"}, false, 3},
   };
   for (const Case& c : cases) {
     std::string bySox = dir.file(std::string("sox_") + c.name + ".wav");
@@ -244,20 +254,22 @@ TEST(AudioRead, MatchesTheToolsOwnDecode) {
   }
 }
 
-TEST(AudioRead, WiderSoxFilesAreRefused) {
+TEST(AudioRead, SoxFilesOfOtherCodingsAreRefused) {
   REQUIRE_TOOL("sox");
   ScratchDir dir;
   struct Case {
     const char* name;
     std::vector<std::string> format;
-    int bits;
-  } cases[] = {{"w24.wav", {"-e", "signed", "-b", "24"}, 24}, {"float.wav", {"-e", "floating-point", "-b", "32"}, 32}};
+    std::string message;  // after the path
+  } cases[] = {{"w24.wav", {"-e", "signed", "-b", "24"}, ": 24 bits per sample (8 or 16 needed)"},
+               {"float.wav", {"-e", "floating-point", "-b", "32"}, ": 32 bits per sample (8 or 16 needed)"},
+               {"alaw.wav", {"-e", "a-law", "-b", "8"}, ": format tag 6 (0x0006), PCM (1) or mu-law (7) needed"},
+               {"adpcm.wav", {"-e", "ms-adpcm"}, ": 4 bits per sample (8 or 16 needed)"}};
   for (const Case& c : cases) {
     std::vector<std::string> argv = {"sox", "-n", "-r", "8000", "-c", "1"};
     argv.insert(argv.end(), c.format.begin(), c.format.end());
     argv.insert(argv.end(), {dir.file(c.name), "synth", "0.1", "sine", "300"});
     runOrThrow(argv);
-    EXPECT_EQ(readError(dir.file(c.name)), "Unsupported wave file " + dir.file(c.name) + ": " +
-                                               std::to_string(c.bits) + " bits per sample (8 or 16 needed)");
+    EXPECT_EQ(readError(dir.file(c.name)), "Unsupported wave file " + dir.file(c.name) + c.message) << c.name;
   }
 }

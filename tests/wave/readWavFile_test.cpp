@@ -41,6 +41,11 @@ TEST(ReadWavFile, CasesAndTheirErrorTexts) {
       {"fmt 16", riffForm(riffChunk("fmt ", fmtBody(1, 1, 16000, 16, 16)) + riffChunk("data", "abcd")), "", 4},
       {"fmt 40", riffForm(riffChunk("fmt ", fmtBody(1, 1, 16000, 16, 40)) + riffChunk("data", "abcd")), "", 4},
       {"mu-law", riffForm(riffChunk("fmt ", fmtBody(7, 1, 8000, 8)) + riffChunk("data", "abc")), "", 6},
+      {"extensible", riffForm(riffChunk("fmt ", extensibleFmtBody(1, 16000, 16, 1)) + riffChunk("data", "abcd")), "",
+       4},
+      {"extensible cut in its sub-format",
+       riffForm("") + "fmt " + le32(40) + extensibleFmtBody(1, 16000, 16, 1).substr(0, 30), "File chunk read error.",
+       0},
       // Expanded, its block align would pass 16 bits.
       {"mu-law with 40000 channels", riffForm(riffChunk("fmt ", fmtBody(7, 40000, 8000, 8)) + riffChunk("data", "abc")),
        "File data read error.", 3},

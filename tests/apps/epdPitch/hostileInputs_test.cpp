@@ -52,6 +52,13 @@ const HostileRow kRows[] = {
     {"FifoOutputFile",
      [](const ScratchDir& work) { return withFifo(work, "volume.txt", withGoodWave(work)); },
      1, "epdPitch: cannot write volume.txt", kPromptSeconds},
+    {"AlawWaveMadeBySox", [](const ScratchDir& work) { return HostileRun{{makeAlawCopy(work, "alaw.wav")}, ""}; }, 1,
+     "alaw.wav: format tag 6 (0x0006), PCM (1) needed", kHangGuardSeconds},
+    {"StdoutToDevFull",
+     [](const ScratchDir&) {
+       return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, "/dev/full"};
+     },
+     1, "epdPitch: cannot write to standard output: No space left on device", kHangGuardSeconds},
 };
 
 class EpdPitchHostileInputs : public ::testing::TestWithParam<HostileRow> {};

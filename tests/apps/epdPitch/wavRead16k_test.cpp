@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canonicalWav.h"
+#include "riffBuilder.h"
 #include "signalGenerators.h"
 #include "testSupport.h"
 #include "wavRead16k.h"
@@ -29,6 +30,10 @@ std::vector<int> randomSamples(int count, uint64_t seed, int low, int high) {
   std::vector<int> v(count);
   for (int& x : v) x = low + static_cast<int>(noise.next() % static_cast<uint64_t>(high - low + 1));
   return v;
+}
+
+std::string withFormatTag(std::string bytes, uint16_t tag) {
+  return bytes.replace(20, 2, le16(tag));
 }
 
 shorts asShorts(const std::vector<int>& v) { return shorts(v.begin(), v.end()); }
@@ -94,9 +99,14 @@ TEST(wavRead16k, HeaderIsTakenAtFixedOffsets) {
   std::string bytes = canonicalWavBytes(16000, 16, 1, {10, 20, 30});
   std::string odd = bytes + "\x05";  // an odd data size: the half sample is dropped
   EXPECT_EQ(decode(odd).samples, (shorts{10, 20, 30}));
-  std::string tag = bytes;
-  tag[20] = 3;  // the format tag is not checked
-  EXPECT_EQ(decode(tag).samples, (shorts{10, 20, 30}));
+  // An extensible PCM format: the 24 bytes of its longer format chunk are read as samples too.
+  std::string extensible = riffForm(riffChunk("fmt ", extensibleFmtBody(1, 16000, 16, 1)) +
+                                    riffChunk("data", bytes.substr(44)));
+  wavReadResult r = decode(extensible);
+  ASSERT_TRUE(r.ok()) << r.failure;
+  ASSERT_EQ(r.samples.size(), 15u);
+  EXPECT_EQ(r.samples[0], 1);  // the tag in the sub-format's first two bytes
+  EXPECT_EQ(shorts(r.samples.end() - 3, r.samples.end()), (shorts{10, 20, 30}));
   for (int channels : {0, 1, 3, 6}) {  // only 2 means stereo
     std::string c = bytes;
     c[22] = static_cast<char>(channels);
@@ -127,6 +137,16 @@ TEST(wavRead16k, FailuresNameTheirReason) {
       {canonicalWavBytes(48000, 24, 1, {1, 2}), "24 bits per sample (8 or 16 needed)", true},
       {canonicalWavBytes(22050, 16, 1, {1, 2}), "sample rate 22050 Hz (8000, 16000, 32000 or 44100 needed)", false},
       {canonicalWavBytes(48000, 16, 1, {1, 2}), "sample rate 48000 Hz (8000, 16000, 32000 or 44100 needed)", false},
+      {withFormatTag(valid, 3), "format tag 3 (0x0003), PCM (1) needed", false},
+      {withFormatTag(canonicalWavBytes(8000, 8, 1, {1, 2}), 6), "format tag 6 (0x0006), PCM (1) needed", false},
+      {withFormatTag(canonicalWavBytes(8000, 8, 1, {1, 2}), 7), "format tag 7 (0x0007), PCM (1) needed", false},
+      {withFormatTag(valid, 0x55), "format tag 85 (0x0055), PCM (1) needed", false},
+      {withFormatTag(valid, 0xFFFE), "format tag 65534 (0xFFFE), PCM (1) needed", false},
+      {riffForm(riffChunk("fmt ", extensibleFmtBody(1, 16000, 16, 3)) + riffChunk("data", "abcd")),
+       "format tag 65534 (0xFFFE), PCM (1) needed", false},
+      // The bit depth is judged before the format tag, the format tag before the rate.
+      {withFormatTag(canonicalWavBytes(16000, 32, 1, {1, 2}), 3), "32 bits per sample (8 or 16 needed)", true},
+      {withFormatTag(canonicalWavBytes(48000, 16, 1, {1, 2}), 3), "format tag 3 (0x0003), PCM (1) needed", false},
   };
   for (const failureCase& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -1,6 +1,8 @@
 // tagAudioDump on hostile and broken inputs: each row ends with its status and message in time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "flvBuilder.h"
 #include "hostileInputs.h"
 
@@ -34,6 +36,10 @@ const HostileRow kRows[] = {
      1, "Cannot write wav file!", kPromptAfterDecodeSeconds},
     {"NullDeviceOutput", [](const ScratchDir& work) { return withGoodFlv(work, "/dev/null"); }, 1,
      "Cannot write wav file!", kHangGuardSeconds},
+    {"StdoutToDevFull",
+     [](const ScratchDir&) { return HostileRun{{projectRoot() + "/examples/tone.flv", "a.wav"}, "/dev/full"}; }, 1,
+     "tagAudioDump: cannot write to standard output: No space left on device", kHangGuardSeconds,
+     0, [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("a.wav"))); }},
 };
 
 class TagAudioDumpHostileInputs : public ::testing::TestWithParam<HostileRow> {};
