@@ -30,8 +30,15 @@ struct HostileRow {
 };
 
 // A bound for a run whose fault was a hang or a blow-up: far below what the fault cost, far above
-// what a refusal at the start takes.
-constexpr double kPromptSeconds = 0.5;
+// what a refusal at the start takes, also on a loaded machine. The sanitizers slow a run several
+// times over.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kPromptSeconds = 5;
+#else
+constexpr double kPromptSeconds = 0.8;
+#endif
+// Peak memory of a run refused before its input is read: far below what the blow-ups took.
+constexpr long kSmallPeakKb = 100 * 1024;
 // A bound that only keeps a hang from stalling the suite.
 constexpr double kHangGuardSeconds = 60;
 

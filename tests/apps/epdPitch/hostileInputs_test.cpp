@@ -12,8 +12,6 @@ namespace {
 
 const std::string kEpdPitch = EPDPITCH_PROGRAM;
 
-constexpr long kSmallPeakKb = 100 * 1024;
-
 // A one-second 16000 Hz tone that epdPitch reads and tracks, at work/a.wav.
 HostileRun withGoodWave(const ScratchDir& work) {
   std::string data;

@@ -20,8 +20,6 @@ namespace {
 const std::string kScorer = SPEECH_SCORER_PROGRAM;
 
 const char kTooLongTail[] = " s, at most 3600 s (57600000 samples at 16000 Hz) allowed";
-constexpr long kSmallPeakKb = 100 * 1024;
-
 // The parameter file p.txt and the recording, named on the command line.
 HostileRun withRecording(const ScratchDir& work, const std::string& recording) {
   writeFile(work.file("p.txt"), kWellFormedParams);

@@ -12,10 +12,6 @@ namespace {
 
 const std::string kTagAudioDump = TAGAUDIODUMP_PATH;
 
-constexpr long kSmallPeakKb = 100 * 1024;
-// Rows that decode before they fail: loading the codec alone takes about 0.2 s.
-constexpr double kPromptAfterDecodeSeconds = 0.8;
-
 // A Nellymoser FLV file of four blocks at work/a.flv, converted to the output named.
 HostileRun withGoodFlv(const ScratchDir& work, const std::string& output) {
   writeFile(work.file("a.flv"), FlvBuilder().audio(0x6A, pseudoRandomBytes(4 * 64, 5)).bytes());
@@ -33,7 +29,7 @@ const HostileRow kRows[] = {
      255, "z.flv has a size of zero!", kPromptSeconds, kSmallPeakKb},
     {"FifoOutput",
      [](const ScratchDir& work) { return withFifo(work, "out.wav", withGoodFlv(work, "out.wav")); },
-     1, "Cannot write wav file!", kPromptAfterDecodeSeconds},
+     1, "Cannot write wav file!", kPromptSeconds},
     {"NullDeviceOutput", [](const ScratchDir& work) { return withGoodFlv(work, "/dev/null"); }, 1,
      "Cannot write wav file!", kHangGuardSeconds},
     {"StdoutToDevFull",
