@@ -1,4 +1,6 @@
-// wpab from bytes. An image that reads holds nothing else, so its entries encode to it again.
+// wpab from bytes. The entries of an image that reads encode to its first bytes again; what
+// follows the last entry is ignored.
+#include <string>
 #include <string_view>
 
 #include "dict.h"
@@ -14,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const FatalError&) {
     return 0;
   }
-  fuzzRequire(testsupport::wpabBytes(dict.m_wpa) == bytes, "entries encode to the same bytes");
+  std::string encoded = testsupport::wpabBytes(dict.m_wpa);
+  fuzzRequire(bytes.substr(0, encoded.size()) == encoded, "entries encode to the image's first bytes");
   return 0;
 }

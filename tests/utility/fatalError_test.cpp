@@ -140,10 +140,18 @@ TEST(FatalError, UnwritableLogGivesNoOutputButStillThrows) {
     std::string target = dir.file("target");
     std::string planted = dir.file(kFixedLogName);
     writeFile(target, "keep");
-    if (trouble == Trouble::symlinkAtName) ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
-    if (trouble == Trouble::hardLinkAtName) ASSERT_EQ(link(target.c_str(), planted.c_str()), 0);
-    if (trouble == Trouble::fifoAtName) ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
-    if (trouble == Trouble::folderAtName) ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    if (trouble == Trouble::symlinkAtName) {
+      ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+    }
+    if (trouble == Trouble::hardLinkAtName) {
+      ASSERT_EQ(link(target.c_str(), planted.c_str()), 0);
+    }
+    if (trouble == Trouble::fifoAtName) {
+      ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    }
+    if (trouble == Trouble::folderAtName) {
+      ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    }
     EnvGuard env;
     env.redirectTemp(folder);
     FixedClock clock;
