@@ -81,11 +81,13 @@ wavReadResult wavDecode16k(const unsigned char* bytes, size_t size) {
     return r;
   }
   if (!holdsPcm(bytes, size)) return failed(formatTagText(readLe16(bytes + 20)) + ", PCM (1) needed");
+  // Other counts would be tracked as one channel of interleaved samples: a pitch of nonsense.
+  if (channels != 1 && channels != 2) return failed(std::to_string(channels) + " channels (1 or 2 needed)");
   if (!supportedRate(fs)) {
     return failed("sample rate " + std::to_string(fs) + " Hz (8000, 16000, 32000 or 44100 needed)");
   }
   const size_t dataSize = size - kHeaderSize;
-  const size_t fileSamples = (bits == 8 ? dataSize : dataSize / 2) / (channels == 2 ? 2 : 1);
+  const size_t fileSamples = (bits == 8 ? dataSize : dataSize / 2) / channels;
   if (samplesAt16k(static_cast<int64_t>(fileSamples), static_cast<int>(fs)) > INT_MAX) return failed("too long");
   wavReadResult r;
   r.nbits = bits;

@@ -6,8 +6,8 @@
 
 namespace epdpitch {
 
-// A canonical WAVE file (44-byte header, samples from byte 44 on, no chunk search) brought to
-// 16-bit samples at 16000 Hz without filtering.
+// A canonical WAVE file (44-byte header, samples from byte 44 on, no chunk search), mono or
+// stereo, brought to 16-bit samples of one channel (the left one) at 16000 Hz without filtering.
 struct wavReadResult {
   std::vector<int16_t> samples;  // at 16000 Hz; 8-bit files arrive as (byte - 128) * 256
   int fs = 16000;

@@ -1,6 +1,9 @@
 // epdPitch on hostile and broken inputs: each row ends with its status and message in time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "hostileInputs.h"
@@ -18,6 +21,30 @@ HostileRun withGoodWave(const ScratchDir& work) {
   for (int i = 0; i < 16000; ++i) data += le16(static_cast<uint16_t>((i / 40) % 2 ? -8000 : 8000));
   writeFile(work.file("a.wav"), waveFile(1, 1, 16000, 16, data));
   return {{"a.wav"}, ""};
+}
+
+// examples/ex16.wav with each sample written max(channels, 1) times under a canonical header
+// that declares channels, at work/a.wav.
+HostileRun withExampleChannels(const ScratchDir& work, uint16_t channels) {
+  const std::string mono = readFile(projectRoot() + "/examples/ex16.wav").substr(44);
+  std::string data;
+  for (size_t i = 0; i + 1 < mono.size(); i += 2) {
+    for (int c = 0; c < std::max<int>(channels, 1); ++c) data += mono.substr(i, 2);
+  }
+  writeFile(work.file("a.wav"),
+            riffForm(riffChunk("fmt ", fmtBody(1, channels, 16000, 16, 16)) + riffChunk("data", data)));
+  return {{"a.wav"}, ""};
+}
+
+// The left channel is tracked as the mono example itself.
+void sameFilesAsTheMonoExample(const ScratchDir& work) {
+  const std::string mono = work.file("mono");
+  ASSERT_EQ(mkdir(mono.c_str(), 0700), 0);
+  ProcessResult run = runProcess({kEpdPitch, projectRoot() + "/examples/ex16.wav"}, mono);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"volume.txt", "volTh1.txt", "volTh2.txt", "pitch.txt"}) {
+    EXPECT_EQ(readFile(work.file(name)), readFile(mono + "/" + name)) << name;
+  }
 }
 
 const HostileRow kRows[] = {
@@ -52,6 +79,13 @@ const HostileRow kRows[] = {
      1, "epdPitch: cannot write volume.txt", kPromptSeconds},
     {"AlawWaveMadeBySox", [](const ScratchDir& work) { return HostileRun{{makeAlawCopy(work, "alaw.wav")}, ""}; }, 1,
      "alaw.wav: format tag 6 (0x0006), PCM (1) needed", kHangGuardSeconds},
+    // Samples of other channel counts would be tracked as one channel three times as long.
+    {"ThreeChannelWave", [](const ScratchDir& work) { return withExampleChannels(work, 3); }, 1,
+     "epdPitch: cannot read a.wav: 3 channels (1 or 2 needed)", kPromptSeconds, kSmallPeakKb},
+    {"ZeroChannelWave", [](const ScratchDir& work) { return withExampleChannels(work, 0); }, 1,
+     "epdPitch: cannot read a.wav: 0 channels (1 or 2 needed)", kPromptSeconds, kSmallPeakKb},
+    {"StereoWave", [](const ScratchDir& work) { return withExampleChannels(work, 2); }, 0, "epCount=",
+     kHangGuardSeconds, 0, sameFilesAsTheMonoExample},
     {"StdoutToDevFull",
      [](const ScratchDir&) {
        return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, "/dev/full"};

@@ -107,11 +107,6 @@ TEST(wavRead16k, HeaderIsTakenAtFixedOffsets) {
   ASSERT_EQ(r.samples.size(), 15u);
   EXPECT_EQ(r.samples[0], 1);  // the tag in the sub-format's first two bytes
   EXPECT_EQ(shorts(r.samples.end() - 3, r.samples.end()), (shorts{10, 20, 30}));
-  for (int channels : {0, 1, 3, 6}) {  // only 2 means stereo
-    std::string c = bytes;
-    c[22] = static_cast<char>(channels);
-    EXPECT_EQ(decode(c).samples, (shorts{10, 20, 30})) << channels;
-  }
   // No chunk search: the bytes of a chunk before the samples are read as samples.
   std::string list = bytes.substr(0, 44) + std::string("LIST\x04\x00\x00\x00", 8) + bytes.substr(44);
   EXPECT_EQ(decode(list).samples, (shorts{0x494C, 0x5453, 4, 0, 10, 20, 30}));
@@ -147,6 +142,13 @@ TEST(wavRead16k, FailuresNameTheirReason) {
       // The bit depth is judged before the format tag, the format tag before the rate.
       {withFormatTag(canonicalWavBytes(16000, 32, 1, {1, 2}), 3), "32 bits per sample (8 or 16 needed)", true},
       {withFormatTag(canonicalWavBytes(48000, 16, 1, {1, 2}), 3), "format tag 3 (0x0003), PCM (1) needed", false},
+      // Channels other than one or two, judged after the format tag and before the rate.
+      {canonicalWavBytes(16000, 16, 0, {1, 2}), "0 channels (1 or 2 needed)", false},
+      {canonicalWavBytes(16000, 16, 3, {1, 1, 1, 2, 2, 2}), "3 channels (1 or 2 needed)", false},
+      {canonicalWavBytes(16000, 8, 6, {128, 128, 128, 128, 128, 128}), "6 channels (1 or 2 needed)", false},
+      {canonicalWavBytes(16000, 24, 3, {1, 2, 3}), "24 bits per sample (8 or 16 needed)", true},
+      {withFormatTag(canonicalWavBytes(16000, 16, 3, {1, 2, 3}), 3), "format tag 3 (0x0003), PCM (1) needed", false},
+      {canonicalWavBytes(48000, 16, 3, {1, 2, 3}), "3 channels (1 or 2 needed)", false},
   };
   for (const failureCase& c : cases) {
     SCOPED_TRACE(c.reason);
