@@ -158,7 +158,9 @@ TEST(AudioRead, OverlongRecordingsAreRefusedBeforeTheyAreRead) {
       {"mulaw1hz.wav", waveFile(7, 1, 1, 8, std::string(3601, '\xff')), 0, "3601.000"},
       {"over8bit.wav", waveFile(1, 1, 1, 8, std::string(3601, '\x80')), 0, "3601.000"},
       {"over.raw", "", 2 * 57600001ull, "3600.000"},
-      // 77344 Nellymoser blocks at 5500 Hz: 19,800,064 samples, 57,600,187 at 16000 Hz.
+      // 77344 Nellymoser blocks at 5500 Hz: 19,800,064 samples, 57,600,187 at 16000 Hz; one
+      // block less is 57,599,439.
+      {"within.flv", FlvBuilder().audio(0x62, pseudoRandomBytes(64 * 77343, 5)).bytes(), 0, ""},
       {"over.flv", FlvBuilder().audio(0x62, pseudoRandomBytes(64 * 77344, 5)).bytes(), 0, "3600.012"},
   };
   for (const Case& c : cases) {

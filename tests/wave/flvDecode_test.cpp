@@ -23,11 +23,11 @@ struct Decoded {
   std::string out, err;
 };
 
-Decoded decodeFile(const std::string& path) {
+Decoded decodeFile(const std::string& path, const flvLengthCheck& accept = nullptr) {
   Decoded d;
   StdoutCapture out;
   testing::internal::CaptureStderr();
-  short* s = flvDecode(path.c_str(), &d.rate, &d.bits, &d.count, &d.channels);
+  short* s = flvDecode(path.c_str(), &d.rate, &d.bits, &d.count, &d.channels, accept);
   d.err = testing::internal::GetCapturedStderr();
   d.out = out.finish();
   d.null = s == nullptr;
@@ -36,19 +36,19 @@ Decoded decodeFile(const std::string& path) {
   return d;
 }
 
-Decoded decodeBytes(const std::string& bytes) {
+Decoded decodeBytes(const std::string& bytes, const flvLengthCheck& accept = nullptr) {
   ScratchDir dir;
   writeFile(dir.file("x.flv"), bytes);
-  return decodeFile(dir.file("x.flv"));
+  return decodeFile(dir.file("x.flv"), accept);
 }
 
 std::string blocks(int n, uint32_t seed = 1) { return pseudoRandomBytes(64 * static_cast<size_t>(n), seed); }
 
-void decodeAndExit(const std::string& bytes) {
+void decodeAndExit(const std::string& bytes, const flvLengthCheck& accept = nullptr) {
   ScratchDir dir;
   writeFile(dir.file("x.flv"), bytes);
   int count;
-  flvDecode(dir.file("x.flv").c_str(), nullptr, nullptr, &count, nullptr);
+  flvDecode(dir.file("x.flv").c_str(), nullptr, nullptr, &count, nullptr, accept);
 }
 
 }  // namespace
@@ -86,6 +86,53 @@ TEST(FlvDecode, ReturningCases) {
     EXPECT_EQ(d.count, c.count) << c.name;
     EXPECT_EQ(d.channels, c.channels) << c.name;
     EXPECT_EQ(d.out + d.err, "") << c.name;
+  }
+}
+
+// The check sees the samples of every audio tag's whole blocks and the first tag's rate; a file
+// it refuses is not decoded and leaves the outputs as they were.
+TEST(FlvDecode, LengthCheckJudgesTheTagsBeforeDecoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool asked;
+    int64_t count;
+    int rate;
+  } cases[] = {
+      {"tags between", FlvBuilder().audio(0x62, blocks(2)).video("\x12").audio(0x62, blocks(1) + "abc").bytes(), true,
+       768, 5500},
+      {"8 kHz mono", FlvBuilder().audio(0x52, blocks(1)).bytes(), true, 256, 8000},
+      {"flags only", FlvBuilder().audio(0x6A, "").bytes(), true, 0, 22050},
+      {"empty audio tag first", FlvBuilder().tag(8, "").audio(0x6F, blocks(1)).bytes(), true, 256, 44100},
+      {"video only", FlvBuilder().video("\x12").bytes(), false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool verdict : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (verdict ? " accepted" : " refused"));
+      int asked = 0;
+      int64_t seenCount = -1;
+      int seenRate = -1;
+      Decoded d = decodeBytes(c.bytes, [&](int64_t count, int rate) {
+        ++asked;
+        seenCount = count;
+        seenRate = rate;
+        return verdict;
+      });
+      EXPECT_EQ(asked, c.asked ? 1 : 0);
+      if (c.asked) {
+        EXPECT_EQ(std::vector<int64_t>({seenCount, seenRate}), std::vector<int64_t>({c.count, c.rate}));
+      }
+      EXPECT_EQ(d.out + d.err, "");
+      Decoded plain = decodeBytes(c.bytes);
+      if (verdict || !c.asked) {
+        EXPECT_EQ(d.samples, plain.samples);
+        EXPECT_EQ(d.count, plain.count);
+        EXPECT_EQ(d.rate, plain.rate);
+      } else {
+        EXPECT_TRUE(d.null);
+        EXPECT_EQ(d.rate + d.bits + d.count + d.channels, 4 * kUnset);
+      }
+    }
   }
 }
 
@@ -208,6 +255,9 @@ TEST(FlvDecodeDeathTest, CorruptAndForeignFilesEndTheProcess) {
   for (const Case& c : cases) {
     EXPECT_EXIT(decodeAndExit(c.bytes), ExitedWithCode(255), c.err) << c.name;
   }
+  // A length check that refuses everything is not asked about a foreign stream.
+  EXPECT_EXIT(decodeAndExit(FlvBuilder().audio(0x2E, blocks(1)).bytes(), [](int64_t, int) { return false; }),
+              ExitedWithCode(255), "^stream is not Nellymoser\n$");
 }
 
 TEST(FlvDecodeDeathTest, ExitingRecordReaders) {

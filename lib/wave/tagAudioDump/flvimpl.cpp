@@ -88,15 +88,32 @@ int64_t blocksOf(const flvTagHeader& tag) {
   return tag.type == kAudioTag && tag.dataSize > 0 ? (tag.dataSize - 1) / FLV_BLOCK_BYTES : 0;
 }
 
-// The blocks that the walk can decode at most, so the result is allocated once.
-int64_t countBlocks(const unsigned char* image, int64_t size) {
+int rateOfFlags(uint8_t flags) {
+  flvAudioFormat format;
+  flvParseAudioFlags(format, flags);
+  return rateFromCode(format.rateCode);
+}
+
+struct audioExtent {
+  int64_t blocks = 0;  // that the walk can decode at most, so the result is allocated once
+  int rate = 0;        // of the first audio tag; 0 when there is none or it is not Nellymoser
+};
+
+audioExtent surveyAudio(const unsigned char* image, int64_t size) {
   tagCursor cursor(image, size);
   flvTagHeader tag;
   const unsigned char* data;
   const char* failure;
-  int64_t blocks = 0;
-  while (cursor.next(tag, data, failure)) blocks += blocksOf(tag);
-  return blocks;
+  audioExtent audio;
+  bool audioSeen = false;
+  while (cursor.next(tag, data, failure)) {
+    if (!audioSeen && tag.type == kAudioTag && tag.dataSize > 0) {
+      audioSeen = true;
+      if (isNellymoser(data[0])) audio.rate = rateOfFlags(data[0]);
+    }
+    audio.blocks += blocksOf(tag);
+  }
+  return audio;
 }
 
 flvWalkResult stopped(flvWalkResult& result, flvWalkStatus status, const char* reason = "") {
@@ -158,7 +175,7 @@ short flvSampleFromScaled(float scaled) {
   return static_cast<short>(scaled);
 }
 
-flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
+flvWalkResult flvWalk(const unsigned char* image, int64_t size, const flvLengthCheck& accept) {
   flvWalkResult result;
   if (size <= 0) return stopped(result, flvWalkStatus::emptyFile);
   flvHeader header;
@@ -168,7 +185,9 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
     return stopped(result, flvWalkStatus::unknownFormat);
   }
 
-  int64_t capacity = countBlocks(image, size) * FLV_BLOCK_SAMPLES;
+  const audioExtent audio = surveyAudio(image, size);
+  int64_t capacity = audio.blocks * FLV_BLOCK_SAMPLES;
+  if (accept && audio.rate > 0 && !accept(capacity, audio.rate)) return stopped(result, flvWalkStatus::refusedLength);
   if (capacity > INT_MAX) return stopped(result, flvWalkStatus::outOfMemory);
   if (capacity > 0) {
     result.samples = static_cast<short*>(malloc(static_cast<size_t>(capacity) * sizeof(short)));
@@ -224,7 +243,8 @@ flvWalkResult flvWalk(const unsigned char* image, int64_t size) {
   return result;
 }
 
-short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int* sampleCount, int* channels) {
+short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int* sampleCount, int* channels,
+                 const flvLengthCheck& accept) {
   if (fileName == nullptr) {
     perror("flv_flvFile is NULL");
     return nullptr;
@@ -245,7 +265,7 @@ short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int*
   }
   int64_t bytesRead = static_cast<int64_t>(fread(image, 1, static_cast<size_t>(size), file));
   fclose(file);
-  flvWalkResult result = flvWalk(image, bytesRead);
+  flvWalkResult result = flvWalk(image, bytesRead, accept);
   free(image);
 
   switch (result.status) {
@@ -262,6 +282,8 @@ short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int*
     case flvWalkStatus::outOfMemory:
       errno = ENOMEM;
       perror("flv_malloc");
+      return nullptr;
+    case flvWalkStatus::refusedLength:
       return nullptr;
     case flvWalkStatus::corrupt:
       flvCorruptExit(result.reason);

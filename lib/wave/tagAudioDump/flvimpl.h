@@ -1,6 +1,7 @@
 #pragma once
 // Reads the Nellymoser audio of an FLV file into 16-bit samples.
 #include <cstdint>
+#include <functional>
 
 struct flvHeader {
   unsigned char signature[3];
@@ -30,9 +31,16 @@ constexpr int FLV_BLOCK_SAMPLES = 256;
 // The source name in this reader's messages; each program links its own definition.
 extern const char flvSourceName[];
 
+// Sees the samples that the audio tags hold (256 per whole block) and the rate of the first
+// audio tag, before any block is decoded; false refuses the file. Not asked when the first audio
+// tag is not Nellymoser.
+using flvLengthCheck = std::function<bool(int64_t sampleCount, int sampleRate)>;
+
 // Decodes every Nellymoser block of the file. Null when no sample was decoded; each output
 // pointer may be null. Ends the process (status 255) on a corrupt or non-Nellymoser file.
-short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int* sampleCount, int* channels);
+// A file that accept refuses is not decoded: null, nothing printed, outputs not written.
+short* flvDecode(const char* fileName, int* sampleRate, int* bitsPerSample, int* sampleCount, int* channels,
+                 const flvLengthCheck& accept = nullptr);
 void flvFree(short* samples);
 
 int flvReadHeader(flvHeader& header, const unsigned char* bytes);
@@ -54,6 +62,7 @@ enum class flvWalkStatus {
   notNellymoser,
   decoderFailed,
   outOfMemory,
+  refusedLength,    // the length check refused the audio before decoding
 };
 
 struct flvWalkResult {
@@ -68,4 +77,4 @@ struct flvWalkResult {
   int channels = 0;
 };
 
-flvWalkResult flvWalk(const unsigned char* image, int64_t size);
+flvWalkResult flvWalk(const unsigned char* image, int64_t size, const flvLengthCheck& accept = nullptr);

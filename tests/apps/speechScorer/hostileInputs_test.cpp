@@ -5,10 +5,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "fatalError.h"
+#include "flvBuilder.h"
 #include "hostileInputs.h"
 #include "riffBuilder.h"
 #include "wellFormedParams.h"
@@ -134,6 +136,20 @@ const HostileRow kRows[] = {
        return withRecording(work, "a.raw");
      },
      2, std::string("Recording a.raw too long: 3601.000") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
+    // Five hours at 5500 Hz: 24,170 tags of 16 Nellymoser blocks, judged before any is decoded.
+    // The tag is written over and over, so that the test holds no more than one.
+    {"LongFlvFile",
+     [](const ScratchDir& work) {
+       const std::string single = FlvBuilder().audio(0x62, std::string(64 * 16, '\0')).bytes();
+       const size_t fileHead = 9 + 4;  // the header and the first previous tag size
+       std::ofstream out(work.file("a.flv"), std::ios::binary);
+       out.write(single.data(), static_cast<std::streamsize>(single.size()));
+       for (int k = 1; k < 24170; ++k) {
+         out.write(single.data() + fileHead, static_cast<std::streamsize>(single.size() - fileHead));
+       }
+       return withRecording(work, "a.flv");
+     },
+     2, std::string("Recording a.flv too long: 18000.058") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
     {"FifoRecording",
      [](const ScratchDir& work) { return withFifo(work, "a.wav", withRecording(work, "a.wav")); },
      2, "Can't open wave file a.wav (line 24 in lib\\audioFile)", kPromptSeconds},
