@@ -107,6 +107,23 @@ TEST(scoreNode, TimeWeightedMeansAndUnscoredNodes) {
   for (float s : run.phone(4, 0).timberScores) EXPECT_EQ(s, 0);
 }
 
+// Model a+b counts three times e+b. A phone of a+b that is no competitor of its own and ties
+// with its one competitor e+b has a posterior of 300; one of e+b, with both as competitors, 25.
+// The node's mean of 162.5 is clamped at 100, the phones' scores are not.
+TEST(scoreNode, PosteriorAbove100IsClampedForTheNodeOnly) {
+  scoreRun run;
+  run.models.m_model[0].logCount = std::log(3.0f);
+  mlfPhone favoured = rankedPhone("a+b", 0, 4, 0, 0.5f, {-10});
+  favoured.competingModelIndex = {1};
+  mlfPhone plain = rankedPhone("e+b", 5, 9, 0, 0.5f, {-10, -10});
+  plain.modelIndex = 1;
+  run.result.m_node = {handNode("w", 0, 9, {favoured, plain})};
+  run.score();
+  EXPECT_NEAR(run.phone(0, 0).timberScores[3], 300, 1e-3);
+  EXPECT_NEAR(run.phone(0, 1).timberScores[3], 25, 1e-3);
+  EXPECT_EQ(run.result.m_node[0].timberScores[3], 100);
+}
+
 TEST(scoreNode, NodesWithNothingToAverageScoreZero) {
   scoreRun run;
   run.result.m_node = {handNode("w", 0, 9, {handPhone("sil+a", 0, 4), handPhone("sil+o", 5, 9)}),

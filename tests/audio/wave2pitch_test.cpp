@@ -229,6 +229,22 @@ TEST(wave2pitch, CutLeadingAndTrailingUnvoicedFrames) {
   EXPECT_EQ(floats(cut.begin() + (last - first), cut.end()), floats(full.begin() + (last - first), full.end()));
 }
 
+// minPitch 30 at 16000 Hz puts the largest lag at 346, which a pitch function of 400 lags holds:
+// a sawtooth of exactly that period has its AMDF zero there, and is tracked at it.
+TEST(wave2pitch, PeriodAtTheLargestLagOfTheRange) {
+  const int period = 346;
+  ints wave(16000);
+  for (int i = 0; i < 16000; ++i) wave[i] = (i % period) * 60 - 10380;
+  ptParam prm = quietParam(0);
+  prm.pfLen = 400;
+  floats pitch;
+  ints chosen;
+  const int count = wave2pitch(wave.data(), 16000, prm, pitch, nullptr, nullptr, &chosen);
+  ASSERT_EQ(prm.maxLag, period);
+  EXPECT_EQ(chosen, ints(count, period));
+  EXPECT_EQ(pitch, floats(count, pitchOfPeriod(period)));
+}
+
 TEST(wave2pitch, HighestPitchAboveTheSampleRateKeepsLagOne) {
   REQUIRE_TOOL("sox");
   ScratchDir dir;

@@ -157,6 +157,8 @@ TEST(AudioRead, OverlongRecordingsAreRefusedBeforeTheyAreRead) {
       {"stereo1hz.wav", waveFile(1, 2, 1, 16, std::string(4 * 3600, '\0')), 0, ""},
       {"mulaw1hz.wav", waveFile(7, 1, 1, 8, std::string(3601, '\xff')), 0, "3601.000"},
       {"over8bit.wav", waveFile(1, 1, 1, 8, std::string(3601, '\x80')), 0, "3601.000"},
+      // Exactly the limit, and one sample above it.
+      {"hour.raw", "", 2 * 57600000ull, ""},
       {"over.raw", "", 2 * 57600001ull, "3600.000"},
       // 77344 Nellymoser blocks at 5500 Hz: 19,800,064 samples, 57,600,187 at 16000 Hz; one
       // block less is 57,599,439.
