@@ -142,6 +142,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
                                            const float* features, int vecSize, int frameNum, int modelNum,
                                            int arenaLen, int candidateNum, macroClass& models, dictClass& dict,
                                            textClass& text, netClass& net, mlfClass& result) {
+  checkFeaturesFitModels(models, param, vecSize);
   viterbiClass search(arenaLen, modelNum);
   int listLen = 0;
   {

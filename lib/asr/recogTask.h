@@ -21,6 +21,10 @@ struct featureSpan {
 // The span of the speech from beginSample to endSample (the whole recording without end points).
 featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int frameSize, int overlap);
 
+// Fatal unless the features fit the models: their streams together as wide as vecSize, and every
+// kind the vector-size line of a mac file names equal to the configuration's TARGETKIND.
+void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize);
+
 // The candidates kept per frame and the arena length of the search, from the largest successor
 // count of the net; keyword mode (comparisonMode 3) keeps more. A negative maxCandidateNum
 // counts as 0; an arena of more than INT_MAX slots is fatal.

@@ -1,11 +1,15 @@
 #include "parmKind.h"
 
+#include <iterator>
+
 namespace {
 
 const char* const BASE_NAMES[] = {"WAVEFORM", "LPC",  "LPREFC",  "LPCEPSTRA", "LPDELCEP", "IREFC",
                                   "MFCC",     "FBANK", "MELSPEC", "USER",      "DISCRETE", "ANON"};
 constexpr parmKind KIND_LPCEPSTRA = 3;
 constexpr parmKind KIND_LPDELCEP = 4;
+constexpr parmKind BASE_MASK = 0x3f;
+const char QUALIFIER_LETTERS[] = "ENDACZK0V";  // from bit 0x40 upwards
 
 parmKind qualifierBit(char letter) {
   switch (letter) {
@@ -24,7 +28,7 @@ parmKind qualifierBit(char letter) {
 
 }  // namespace
 
-parmKind str2parmKind(const std::string& text) {
+std::optional<parmKind> parmKindOf(const std::string& text) {
   // Kind names come from a 256-byte field.
   std::string rest = text.substr(0, 255);
   parmKind qualifiers = 0;
@@ -34,8 +38,21 @@ parmKind str2parmKind(const std::string& text) {
   }
   for (parmKind base = 0; base <= KIND_ANON; ++base) {
     if (rest != BASE_NAMES[base]) continue;
-    if (base == KIND_LPDELCEP) return KIND_LPCEPSTRA | KIND_D | qualifiers;
-    return base | qualifiers;
+    if (base == KIND_LPDELCEP) return static_cast<parmKind>(KIND_LPCEPSTRA | KIND_D | qualifiers);
+    return static_cast<parmKind>(base | qualifiers);
   }
-  return KIND_ANON;
+  return std::nullopt;
+}
+
+parmKind str2parmKind(const std::string& text) { return parmKindOf(text).value_or(KIND_ANON); }
+
+std::string parmKind2str(parmKind kind) {
+  const parmKind base = kind & BASE_MASK;
+  std::string text = base < std::size(BASE_NAMES) ? BASE_NAMES[base] : BASE_NAMES[KIND_ANON];
+  for (int i = 0; QUALIFIER_LETTERS[i] != '\0'; ++i) {
+    if ((kind & (KIND_E << i)) == 0) continue;
+    text += '_';
+    text += QUALIFIER_LETTERS[i];
+  }
+  return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // A feature kind: the base kind in the low six bits, qualifier bits above them.
@@ -22,3 +23,7 @@ constexpr parmKind KIND_V = 0x4000;
 // The kind of a text such as "MFCC_E_D_A". Qualifiers are taken from the end in any order;
 // an unknown base name gives ANON without qualifiers, an unknown qualifier letter is dropped.
 parmKind str2parmKind(const std::string& text);
+// The kind of a text read as str2parmKind does; none when its base name is unknown.
+std::optional<parmKind> parmKindOf(const std::string& text);
+// The base name, then the qualifiers in the order of their bits (MFCC_0_D_Z gives MFCC_D_Z_0).
+std::string parmKind2str(parmKind kind);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "melTestUtil.h"
@@ -186,6 +187,40 @@ TEST(parmKindTest, KindTextsGiveKindsAndVectorSizes) {
     EXPECT_EQ(mel.config().targetKind, row.kind);
     EXPECT_EQ(featureLayoutOf(mel.config()).vecSize, row.vecSize);
   }
+}
+
+struct kindNameCase {
+  std::string text;
+  std::optional<parmKind> kind;  // none: the text names no kind
+  std::string name;              // of the kind, as printed
+};
+
+TEST(parmKindTest, OnlyKnownBaseNamesNameAKindWhichPrintsItsQualifiersInBitOrder) {
+  const kindNameCase cases[] = {
+      {"MFCC_0_D_A", KIND_MFCC | KIND_0 | KIND_D | KIND_A, "MFCC_D_A_0"},
+      {"MFCC_A_0_D", KIND_MFCC | KIND_0 | KIND_D | KIND_A, "MFCC_D_A_0"},
+      {"MFCC_E_D_A", 838, "MFCC_E_D_A"},
+      {"USER_V_0_K_Z_C_A_D_N_E", 9 | 0x7fc0, "USER_E_N_D_A_C_Z_K_0_V"},
+      {"LPDELCEP", 259, "LPCEPSTRA_D"},
+      {"MFCC_X_E", KIND_MFCC | KIND_E, "MFCC_E"},
+      {"ANON", KIND_ANON, "ANON"},
+      {"WAVEFORM", 0, "WAVEFORM"},
+      {"NULLD", std::nullopt, ""},
+      {"DIAGC", std::nullopt, ""},
+      {"PLP_E", std::nullopt, ""},
+      {"mfcc_0_d_a", std::nullopt, ""},
+      {"", std::nullopt, ""},
+  };
+  for (const kindNameCase& row : cases) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(parmKindOf(row.text), row.kind);
+    EXPECT_EQ(str2parmKind(row.text), row.kind.value_or(KIND_ANON));
+    if (row.kind) {
+      EXPECT_EQ(parmKind2str(*row.kind), row.name);
+    }
+  }
+  // Base codes past the table name no base kind.
+  EXPECT_EQ(parmKind2str(0x3f | KIND_E), "ANON_E");
 }
 
 }  // namespace
