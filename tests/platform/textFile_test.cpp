@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileSizeLimit.h"
 #include "testSupport.h"
 
+using testsupport::FileSizeLimit;
 using testsupport::readFile;
 using testsupport::ScratchDir;
 using testsupport::writeFile;
@@ -76,6 +78,25 @@ TEST(TextFile, LongWritesAreTranslatedWhole) {
   for (char ch : text) expected += ch == '\n' ? "\r\n" : std::string(1, ch);
   EXPECT_EQ(readFile(dir.file("t")), expected);
   EXPECT_EQ(readAllText(dir.file("t")), text);
+}
+
+// A write that fails (here past a file-size limit, as on a full disk) reaches the caller as a
+// short write or a failed close, and the stream keeps within its buffers (the sanitizers watch
+// that): a write larger than the stream's buffer goes straight through the translation, a small
+// one at the close.
+TEST(TextFile, FailedWritesAreReported) {
+  ScratchDir dir;
+  for (size_t lines : {size_t{2}, size_t{100000}}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (size_t i = 0; i < lines; ++i) text += "line\n";
+    FileSizeLimit limit(2);
+    FILE* f = fileOpen(dir.file("t").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = fclose(f) == 0;
+    EXPECT_FALSE(written && closed);
+  }
 }
 
 TEST(TextFile, WritingTurnsLfIntoCrLfAndBinaryStaysRaw) {
