@@ -1,7 +1,7 @@
 #pragma once
-// The one way the programs write an output file: formatted into a reusable buffer, handed to the
-// stream in large chunks, and every write, the flush and the close checked, so that a full disk
-// never leaves a truncated file that passes for a whole one.
+// Output formatted into a reusable buffer and handed to the stream in large chunks, every write,
+// the flush and the close checked: a failure is fatal and names the file, so that a full disk never
+// leaves a truncated file that passes for a whole one.
 #include <cstdio>
 #include <string>
 
