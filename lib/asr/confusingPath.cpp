@@ -1,16 +1,18 @@
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chunkWriter.h"
 #include "fileUtil.h"
 #include "recogTask.h"
 #include "stringUtil.h"
 #include "viterbi.h"
 
 namespace {
+
+const char kSource[] = "lib\\recogTask";
 
 // Big5 for "check whether the path taken is the confusing one".
 const char kNotice[] =
@@ -85,27 +87,27 @@ void recogTaskClass::confusingPathCheck(const recogParam& param, const float* fe
                                         mlfClass& result) {
   const std::string filePath = param.outputDir + "/confusingPath.txt";
   // Closed on a fatal error too, so that the lines written before it stay.
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fopenOrFail(filePath.c_str(), "w"), fclose);
+  chunkWriter out(fopenOrFail(filePath.c_str(), "w"), filePath.c_str(), kSource);
   const int identified = sylIndices.empty() ? -1 : sylIndices.front();
   if (endsWithSyl2(param.sylFile)) {
     fputs(kNotice, stdout);
     // A sausage net names no syllable path (-1): there is no identified path to compare.
     if (identified > 0 && static_cast<size_t>(identified) < text.m_sylVs.size()) {
       const std::string designatedPath = pathField(text.m_sylVs.front());
-      fprintf(file.get(), "Designated: %s\n", designatedPath.c_str());
-      fprintf(file.get(), "Identified: %s\n", pathField(text.m_sylVs[identified]).c_str());
+      out.appendf("Designated: %s\n", designatedPath.c_str());
+      out.appendf("Identified: %s\n", pathField(text.m_sylVs[identified]).c_str());
       const std::vector<std::string> designated = designatedSyllables(designatedPath);
       size_t j = 0;
       for (size_t n = 0; n < result.m_node.size() && j < designated.size(); ++n) {
         if (isFillerNodeName(result.m_node[n].name)) continue;
         const std::string& syllable = designated[j++];
         if (result.m_node[n].name == syllable) continue;
-        fprintf(file.get(), "%s ===> %s\n", syllable.c_str(), result.m_node[n].name.c_str());
+        out.appendf("%s ===> %s\n", syllable.c_str(), result.m_node[n].name.c_str());
         realignNode(static_cast<int>(n), syllable, features, vecSize, frameNum, candidateNum, search, models, dict,
                     param, result);
       }
     }
   }
-  file.reset();
+  out.finish();
   printf("\t===> Saved %s\n", filePath.c_str());
 }

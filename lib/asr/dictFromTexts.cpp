@@ -2,8 +2,8 @@
 // and of the word list that a run used.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
+#include "chunkWriter.h"
 #include "dict.h"
 #include "dictReading.h"
 #include "fileUtil.h"
@@ -11,10 +11,6 @@
 #include "text.h"
 
 namespace {
-
-struct fileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
 
 // Each phone with its right neighbour, the last one with sil; context never crosses words.
 std::string modelNameOf(const std::vector<std::string>& phones, size_t i) {
@@ -48,10 +44,10 @@ void dictClass::pronDictCreate(const std::vector<std::string>& texts, macroClass
 }
 
 void dictClass::pronDictPrint(const char* path, const macroClass& macro) const {
-  std::unique_ptr<FILE, fileCloser> f(fopenOrFail(path, "w"));
-  std::string line;
+  chunkWriter out(fopenOrFail(path, "w"), path, DICT_SOURCE);
+  std::string& line = out.buffer();
   for (const pronDictEntry& entry : m_pronDict) {
-    line = entry.word;
+    line += entry.word;
     line += '\t';
     for (size_t i = 0; i < entry.modelIndex.size(); ++i) {
       if (i > 0) line += ' ';
@@ -59,8 +55,9 @@ void dictClass::pronDictPrint(const char* path, const macroClass& macro) const {
       line += model >= 0 && model < macro.m_modelNum ? macro.m_model[static_cast<size_t>(model)].name : "???";
     }
     line += '\n';
-    fwrite(line.data(), 1, line.size(), f.get());
+    out.flushIfFull();
   }
+  out.finish();
 }
 
 void dictClass::wpaPrint4text(const char* path, const textClass& text, const char* language) const {
@@ -77,13 +74,16 @@ void dictClass::wpaPrint4text(const char* path, const textClass& text, const cha
     found.push_back(k);
   }
   std::sort(found.begin(), found.end());
-  std::unique_ptr<FILE, fileCloser> f(fopenOrFail(path, "w"));
-  std::string line;
+  chunkWriter out(fopenOrFail(path, "w"), path, DICT_SOURCE);
+  std::string pa;
   for (int k : found) {
     const wpaEntry& entry = m_wpa[static_cast<size_t>(k)];
-    strVecJoin(entry.pa, "#", line);
-    line.insert(0, entry.word + "\t");
-    line += '\n';
-    fwrite(line.data(), 1, line.size(), f.get());
+    strVecJoin(entry.pa, "#", pa);
+    out.buffer() += entry.word;
+    out.buffer() += '\t';
+    out.buffer() += pa;
+    out.buffer() += '\n';
+    out.flushIfFull();
   }
+  out.finish();
 }

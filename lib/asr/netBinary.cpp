@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "byteOrder.h"
+#include "chunkWriter.h"
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "net.h"
@@ -73,7 +74,7 @@ void netClass::netbWrite(const char* path) const {
              i, m_node[i].word.c_str(), m_node[i].sylIndex, path, kNullWord, __LINE__, NET_SOURCE);
     }
   }
-  chunkWriter out(fopenOrFail(path, "wb"), path);
+  chunkWriter out(fopenOrFail(path, "wb"), path, NET_SOURCE);
   std::string& buffer = out.buffer();
   appendLe32(buffer, static_cast<uint32_t>(m_nodeNum));
   appendLe32(buffer, static_cast<uint32_t>(m_linkNum));

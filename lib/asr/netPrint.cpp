@@ -1,6 +1,7 @@
 // The net text writer.
 #include <algorithm>
 
+#include "chunkWriter.h"
 #include "fileUtil.h"
 #include "net.h"
 #include "netCommon.h"
@@ -8,7 +9,7 @@
 void netClass::netPrint(const char* path) const {
   bool toFile = path != nullptr && *path != '\0';
   // Files get CR LF line ends through the text mode; standard output keeps LF.
-  chunkWriter out(toFile ? fopenOrFail(path, "w") : stdout, toFile ? path : "stdout");
+  chunkWriter out(toFile ? fopenOrFail(path, "w") : stdout, toFile ? path : "stdout", NET_SOURCE);
   std::string& buffer = out.buffer();
   buffer += "VERSION=1.0 (by netClass::netPrint())\nN=";
   out.appendInt(m_nodeNum);

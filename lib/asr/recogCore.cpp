@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "chunkWriter.h"
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "frameGeometry.h"
@@ -65,22 +66,6 @@ void setRomanisations(const recogParam& param, const std::string& path, int sylI
   if (!text.m_toneVs.empty() && validIndex(sylIndex, text.m_toneVs.size())) result.m_tone = text.m_toneVs[sylIndex];
 }
 
-void writeRecogResult(const std::string& path, const mlfClass& result) {
-  std::string indices;
-  intVecJoin(result.m_textIndex, "#", indices);
-  FILE* file = fopenOrFail(path.c_str(), "w");
-  fprintf(file, "Text index=%s\n", indices.c_str());
-  fprintf(file, "Text=%s\n", strVec2str(result.m_text, "#").c_str());
-  fprintf(file, "Score=%f\n", result.m_timberScore);
-  fprintf(file, "KDX=%s\n", result.m_kdx.c_str());
-  fprintf(file, "MPA=%s\n", result.m_mpa.c_str());
-  fprintf(file, "HanYu=%s\n", result.m_hanYu.c_str());
-  fprintf(file, "Tone=%s\n", result.m_tone.c_str());
-  fprintf(file, "LogProb=%f\n", result.m_logProb);
-  fclose(file);
-  printf("\t===> Saved %s\n", path.c_str());
-}
-
 // Step-12 volumes: volume frame k + beginFrame goes with node frame k.
 void setVolumes(const int* samples, int sampleCount, int frameSize, int overlap, int beginFrame, mlfClass& result) {
   Stopwatch clock;
@@ -114,6 +99,22 @@ void writeXmlAndScore(const recogParam& param, const macroClass& models, const m
 }
 
 }  // namespace
+
+void writeRecogResult(const std::string& path, const mlfClass& result) {
+  std::string indices;
+  intVecJoin(result.m_textIndex, "#", indices);
+  chunkWriter out(fopenOrFail(path.c_str(), "w"), path.c_str(), kSource);
+  out.appendf("Text index=%s\n", indices.c_str());
+  out.appendf("Text=%s\n", strVec2str(result.m_text, "#").c_str());
+  out.appendf("Score=%f\n", result.m_timberScore);
+  out.appendf("KDX=%s\n", result.m_kdx.c_str());
+  out.appendf("MPA=%s\n", result.m_mpa.c_str());
+  out.appendf("HanYu=%s\n", result.m_hanYu.c_str());
+  out.appendf("Tone=%s\n", result.m_tone.c_str());
+  out.appendf("LogProb=%f\n", result.m_logProb);
+  out.finish();
+  printf("\t===> Saved %s\n", path.c_str());
+}
 
 int actualSylNum(const textClass& text, const std::string& language, int textIndex, int sylIndex,
                  int identifiedSylNum) {

@@ -47,6 +47,10 @@ std::string strVec2str(std::vector<std::string> list, const char* separator);
 // that the padding of an assessment net does not count and a full path matches its text.
 int syllableItemCount(const std::vector<std::string>& list);
 
+// Writes "recogResult.txt" of a result (text indexes and texts, timbre score, romanisations,
+// tone, log probability; one line each) and prints its "Saved" line.
+void writeRecogResult(const std::string& path, const mlfClass& result);
+
 // The net text of one syllable between a null start and a null end node.
 std::vector<std::string> syllableNetVs(const std::string& syllable);
 

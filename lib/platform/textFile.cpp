@@ -95,6 +95,7 @@ bool writeAll(int fd, const char* data, size_t len) {
   return true;
 }
 
+// A failed write gives 0: glibc takes a negative result for a count, and then overruns its buffer.
 ssize_t textWrite(void* cookie, const char* in, size_t size) {
   auto* c = static_cast<TextCookie*>(cookie);
   std::vector<char>& buf = c->raw;
@@ -102,7 +103,7 @@ ssize_t textWrite(void* cookie, const char* in, size_t size) {
   size_t i = 0;
   while (i < size) {
     if (buf.size() - used < 2) {
-      if (!writeAll(c->fd, buf.data(), used)) return -1;
+      if (!writeAll(c->fd, buf.data(), used)) return 0;
       used = 0;
     }
     // Copy up to the next LF in one piece, keeping room for the CR that goes before it.
@@ -118,7 +119,7 @@ ssize_t textWrite(void* cookie, const char* in, size_t size) {
       ++i;
     }
   }
-  if (!writeAll(c->fd, buf.data(), used)) return -1;
+  if (!writeAll(c->fd, buf.data(), used)) return 0;
   return static_cast<ssize_t>(size);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "chunkWriter.h"
 #include "fatalError.h"
 #include "stringUtil.h"
 #include "textFile.h"
@@ -97,16 +98,19 @@ void strVecRead(const char* path, std::vector<std::string>& lines, char commentC
 }
 
 void strVecWrite(const char* path, const std::vector<std::string>& lines) {
-  FilePtr f(fopenOrFail(path, "w"));
+  chunkWriter out(fopenOrFail(path, "w"), path, kSource);
   for (const std::string& line : lines) {
-    fwrite_unlocked(line.data(), 1, line.size(), f.get());
-    fputc_unlocked('\n', f.get());
+    out.buffer() += line;
+    out.buffer() += '\n';
+    out.flushIfFull();
   }
+  out.finish();
 }
 
 void floatWrite(const char* path, float value) {
-  FilePtr f(fopenOrFail(path, "w"));
-  fprintf(f.get(), "%g\n", value);
+  chunkWriter out(fopenOrFail(path, "w"), path, kSource);
+  out.appendf("%g\n", value);
+  out.finish();
 }
 
 void floatVecRead(const char* path, std::vector<float>& values) {

@@ -21,6 +21,7 @@ std::string fileReadAll(const char* path, const char* mode);
 
 // Kept lines of a text file, at most 99999 characters per read.
 void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar);
+// Fatal when a write, the flush or the close fails, as when the file does not open.
 void strVecWrite(const char* path, const std::vector<std::string>& lines);
 void floatWrite(const char* path, float value);
 void floatVecRead(const char* path, std::vector<float>& values);

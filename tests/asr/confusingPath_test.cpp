@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "audioRead.h"
 #include "confusableRuns.h"
 #include "fatalMessage.h"
+#include "fileSizeLimit.h"
 #include "recogTask.h"
 #include "testSupport.h"
 #include "viterbi.h"
@@ -39,7 +41,8 @@ struct CoreRun {
 
   std::string fatal;  // the message of a fatal end
 
-  explicit CoreRun(const std::string& paramFile) {
+  // coreFileSize: when not 0, the files the core writes are at most this long.
+  explicit CoreRun(const std::string& paramFile, rlim_t coreFileSize = 0) {
     fatalOutcome outcome = fatalOutcomeOf([&] {
       recogTaskClass task;
       task.recogParamRead(paramFile.c_str(), param);
@@ -53,6 +56,8 @@ struct CoreRun {
       const int count = static_cast<int>(samples.size());
       features =
           task.wave2feature(param, samples.data(), count, rate, bits, 320, 160, &frameNum, &vecSize, &beginFrame);
+      std::optional<FileSizeLimit> limit;
+      if (coreFileSize > 0) limit.emplace(coreFileSize);
       task.recogCore(param, samples.data(), count, rate, bits, 320, 160, beginFrame, features.data(), vecSize,
                      frameNum, models.m_modelNum, arenaLen, candidateNum, models, dict, text, net, result);
     });
@@ -247,6 +252,15 @@ TEST(confusingPathCore, LabelFileNodesThatCannotBeReAlignedAreKept) {
     EXPECT_EQ(readFile(dir.file("confusingPath.txt")),
               "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n");
   }
+}
+
+// A full disk (here a file-size limit) ends the run with the file's name, before the results.
+TEST(confusingPathCore, WritePastAFileSizeLimitIsFatal) {
+  ScratchDir dir;
+  CoreRun run(writeParams(dir, confusableRecordings().redOne.wavPath, "paths.syl2"), 10);
+  EXPECT_EQ(withLineNumbersMasked(run.fatal),
+            "Error in writing " + dir.file("confusingPath.txt") + " (line # of file lib\\recogTask)");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("output.xml")));
 }
 
 // A net file can carry a path whose designated syllable the dictionary lacks: the net reader

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "dictNetFixtures.h"
@@ -300,6 +301,27 @@ TEST_F(netTest, NetbRoundTrip) {
   again.netFileRead(textPath.c_str(), dict);
   EXPECT_EQ(again.m_node[5].sylIndex, 7);
   expectSameNet(again, net, false);
+}
+
+// A full disk (here a file-size limit) ends the run with the file's name.
+TEST_F(netTest, WritesPastAFileSizeLimitAreFatal) {
+  dictClass dict = generatedDict(5);
+  generatedNet generated = smallLoopNet();
+  netClass net;
+  net.netVsParse(netLines(generated.nodeValues, generated.links), dict);
+  const std::string path = m_dir.file("out");
+  const struct {
+    const char* writer;
+    std::function<void()> write;
+  } rows[] = {
+      {"output.net", [&] { net.netPrint(path.c_str()); }},
+      {"output.netb", [&] { net.netbWrite(path.c_str()); }},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(withLineNumbersMasked(fatalMessageOnAFullDisk(8, row.write)),
+              "Error in writing " + path + " (line # of file lib\\net)")
+        << row.writer;
+  }
 }
 
 TEST_F(netTest, FillerLoopNetThroughNetb) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dict.h"
 #include "fatalMessage.h"
 #include "macro.h"
@@ -110,6 +112,31 @@ TEST(pronDictPrint, UnwritableFileIsFatal) {
   textClass text;
   EXPECT_EQ(fatalMessage([&] { dict.wpaPrint4text(path.c_str(), text, "english"); }),
             "Cannot open file " + path + " (line 100 of lib\\utility)");
+}
+
+// A full disk (here a file-size limit) ends the run with the file's name.
+TEST(pronDictPrint, WritesPastAFileSizeLimitAreFatal) {
+  ScratchDir dir;
+  macroClass macro;
+  loadModels(macro, kModels, dir);
+  dictClass dict;
+  dict.m_wpa = sortedEntries({entry("cat", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"})});
+  dict.pronDictCreate({"the cat"}, macro);
+  textClass text;
+  text.m_txtVsNormalized = {"the cat"};
+  const std::string path = dir.file("out");
+  const struct {
+    const char* writer;
+    std::function<void()> write;
+  } rows[] = {
+      {"output.dic", [&] { dict.pronDictPrint(path.c_str(), macro); }},
+      {"output.wpa", [&] { dict.wpaPrint4text(path.c_str(), text, "english"); }},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(withLineNumbersMasked(fatalMessageOnAFullDisk(4, row.write)),
+              "Error in writing " + path + " (line # of file lib\\dict)")
+        << row.writer;
+  }
 }
 
 TEST(pronDictWpaPrint, EntriesOfTheWordsInDictionaryOrder) {

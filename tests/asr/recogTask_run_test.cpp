@@ -175,6 +175,17 @@ TEST(RecogTaskRun, GoldenConsoleOfARecognitionAndItsFiles) {
   expectWellFormedXml(dir.file("output.xml"));
 }
 
+// A full disk (here a file-size limit) ends the run with the file's name.
+TEST(RecogResultFile, WritePastAFileSizeLimitIsFatal) {
+  ScratchDir dir;
+  mlfClass result;
+  result.m_textIndex = {1};
+  result.m_text = {"eight four six"};
+  const std::string path = dir.file("recogResult.txt");
+  EXPECT_EQ(withLineNumbersMasked(fatalMessageOnAFullDisk(16, [&] { writeRecogResult(path, result); })),
+            "Error in writing " + path + " (line # of file lib\\recogTask)");
+}
+
 TEST(RecogTaskRun, AssessJoinsTheTextsAndTheNetFilesReproduceTheRun) {
   REQUIRE_ENGLISH();
   ScratchDir dir, first, second, third;

@@ -167,6 +167,17 @@ TEST(xmlFile, LinesEndInCrLfOnDisk) {
             "Cannot open file " + dir.file("no/such/x.xml") + " (line # of lib\\utility)");
 }
 
+// A full disk (here a file-size limit) ends the run with the file's name.
+TEST(xmlFile, WritePastAFileSizeLimitIsFatal) {
+  ScratchDir dir;
+  xmlRun run;
+  run.result.m_node = {handNode("a", 0, {{"a+i", 3}})};
+  const std::string path = dir.file("output.xml");
+  EXPECT_EQ(withLineNumbersMasked(
+                fatalMessageOnAFullDisk(100, [&] { run.result.xmlWrite(run.models, path.c_str(), "english"); })),
+            "Error in writing " + path + " (line # of file lib\\mlf)");
+}
+
 }  // namespace
 
 namespace {

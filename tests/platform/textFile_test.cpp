@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileSizeLimit.h"
 #include "testSupport.h"
 
+using testsupport::FileSizeLimit;
 using testsupport::readFile;
 using testsupport::ScratchDir;
 using testsupport::writeFile;
@@ -76,6 +81,48 @@ TEST(TextFile, LongWritesAreTranslatedWhole) {
   for (char ch : text) expected += ch == '\n' ? "\r\n" : std::string(1, ch);
   EXPECT_EQ(readFile(dir.file("t")), expected);
   EXPECT_EQ(readAllText(dir.file("t")), text);
+}
+
+// Bytes that end where an unreadable page begins: a read past their end faults.
+class guardedBytes {
+ public:
+  explicit guardedBytes(const std::string& bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    m_size = (bytes.size() + page - 1) / page * page + page;
+    m_base = static_cast<char*>(mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (m_base == MAP_FAILED || mprotect(m_base + m_size - page, page, PROT_NONE) != 0) abort();
+    m_data = m_base + m_size - page - bytes.size();
+    memcpy(m_data, bytes.data(), bytes.size());
+  }
+  ~guardedBytes() { munmap(m_base, m_size); }
+  guardedBytes(const guardedBytes&) = delete;
+  guardedBytes& operator=(const guardedBytes&) = delete;
+  const char* data() const { return m_data; }
+
+ private:
+  char* m_base;
+  size_t m_size;
+  char* m_data;
+};
+
+// A write that fails (here past a file-size limit, as on a full disk) reaches the caller as a
+// short write or a failed close, and the stream reads nothing past the data it was given: a
+// write larger than the stream's buffer goes straight through the translation, a small one at
+// the close.
+TEST(TextFile, FailedWritesAreReported) {
+  ScratchDir dir;
+  for (size_t lines : {size_t{2}, size_t{100000}}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (size_t i = 0; i < lines; ++i) text += "line\n";
+    const guardedBytes guarded(text);
+    FileSizeLimit limit(2);
+    FILE* f = fileOpen(dir.file("t").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const bool written = fwrite(guarded.data(), 1, text.size(), f) == text.size();
+    const bool closed = fclose(f) == 0;
+    EXPECT_FALSE(written && closed);
+  }
 }
 
 TEST(TextFile, WritingTurnsLfIntoCrLfAndBinaryStaysRaw) {

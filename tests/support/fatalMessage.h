@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fatalError.h"
+#include "fileSizeLimit.h"
 #include "testSupport.h"
 
 namespace testsupport {
@@ -37,6 +38,12 @@ inline fatalOutcome fatalOutcomeOf(const std::function<void()>& action) {
 // The text of the FatalError an action throws; "" when it returns normally.
 inline std::string fatalMessage(const std::function<void()>& action) { return fatalOutcomeOf(action).message; }
 inline std::string fatalMessageOf(const std::function<void()>& action) { return fatalMessage(action); }
+
+// fatalMessage of an action whose files are at most bytes long: a full disk.
+inline std::string fatalMessageOnAFullDisk(rlim_t bytes, const std::function<void()>& action) {
+  FileSizeLimit limit(bytes);
+  return fatalMessage(action);
+}
 
 // Source line numbers move with the code: the digits after each "(line ", "(line=" and
 // "at line " become '#'.

@@ -21,6 +21,7 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   options.stdoutPath = run.stdoutPath;
   options.timeoutSeconds = row.seconds;
   options.addressSpaceKb = row.addressSpaceKb;
+  options.fileSizeBytes = row.fileSizeBytes;
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   ProcessResult result = runProcess(argv, options);

@@ -27,6 +27,7 @@ struct HostileRow {
   long maxPeakKb = 0;   // the child's peak resident memory at most; 0: no bound
   std::function<void(const ScratchDir& work)> after = nullptr;  // checks of the files left, if any
   long addressSpaceKb = 0;  // the child's address space at most, so that memory runs out; 0: no limit
+  long fileSizeBytes = 0;   // the child's files at most this long, so that writes fail as on a full disk; 0: no limit
 };
 
 // A bound for a run whose fault was a hang or a blow-up: far below what the fault cost, far above

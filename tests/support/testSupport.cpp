@@ -17,7 +17,10 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+#include "fileSizeLimit.h"
 
 extern char** environ;
 
@@ -192,48 +195,90 @@ bool waitOrKill(pid_t pid, double timeoutSeconds, int& status, struct rusage& us
   return killed;
 }
 
+// A stream of the child written to a file, or through a pipe that a thread drains while the
+// child runs (a full pipe would stop the child).
+class childStream {
+ public:
+  childStream(const std::string& path, bool piped) : m_path(path) {
+    if (piped && pipe2(m_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~childStream() {
+    if (m_reader.joinable()) m_reader.join();
+    for (int fd : m_pipe) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  childStream(const childStream&) = delete;
+  childStream& operator=(const childStream&) = delete;
+
+  // In the child: the descriptor to write to.
+  int openForChild() const {
+    return m_pipe[1] >= 0 ? m_pipe[1] : open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  // In the parent, once the child runs.
+  void startDraining() {
+    if (m_pipe[0] < 0) return;
+    close(m_pipe[1]);
+    m_pipe[1] = -1;
+    m_reader = std::thread([this] { m_text = drain(m_pipe[0]); });
+  }
+  // In the parent, once the child has ended: all it wrote.
+  std::string text() {
+    if (m_reader.joinable()) {
+      m_reader.join();
+      return m_text;
+    }
+    int fd = open(m_path.c_str(), O_RDONLY);
+    std::string text = drain(fd);
+    close(fd);
+    return text;
+  }
+
+ private:
+  std::string m_path;
+  int m_pipe[2] = {-1, -1};
+  std::thread m_reader;
+  std::string m_text;
+};
+
 }  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   ScratchDir spool;
-  std::string outPath = options.stdoutPath.empty() ? spool.file("out") : options.stdoutPath;
-  std::string errPath = spool.file("err");
+  const bool piped = options.fileSizeBytes > 0;
+  const bool captured = options.stdoutPath.empty();
+  childStream out(captured ? spool.file("out") : options.stdoutPath, piped && captured);
+  childStream err(spool.file("err"), piped);
   fflush(stdout);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(open("/dev/null", O_RDONLY), 0);
+    dup2(out.openForChild(), 1);
+    dup2(err.openForChild(), 2);
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
     if (options.addressSpaceKb > 0) {
       rlim_t bytes = static_cast<rlim_t>(options.addressSpaceKb) * 1024;
       struct rlimit limit = {bytes, bytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
+    if (options.fileSizeBytes > 0) limitFileSize(static_cast<rlim_t>(options.fileSizeBytes));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
+  out.startDraining();
+  err.startDraining();
   int status = 0;
   struct rusage usage {};
   ProcessResult r;
   r.timedOut = waitOrKill(pid, options.timeoutSeconds, status, usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.peakKb = usage.ru_maxrss;
-  int fdErr = open(errPath.c_str(), O_RDONLY);
-  r.err = drain(fdErr);
-  close(fdErr);
-  if (options.stdoutPath.empty()) {
-    int fdOut = open(outPath.c_str(), O_RDONLY);
-    r.out = drain(fdOut);
-    close(fdOut);
-  }
+  r.err = err.text();
+  if (captured) r.out = out.text();
   return r;
 }
 

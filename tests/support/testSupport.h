@@ -74,6 +74,10 @@ struct ProcessOptions {
   std::string stdoutPath;  // empty: standard output is captured into out; else written to this file
   double timeoutSeconds = 0;  // 0: no limit; else the child is killed once it has run this long
   long addressSpaceKb = 0;    // 0: no limit; else the child's address space (RLIMIT_AS), in KiB
+  // 0: no limit; else writes past this size fail in every regular file the child writes, as on a
+  // full disk (fileSizeLimit.h). Its captured streams then go through pipes, which the limit does
+  // not reach, so that the console stays whole.
+  long fileSizeBytes = 0;
 };
 // Runs argv[0] with the given arguments, no stdin.
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "fatalMessage.h"
 #include "testSupport.h"
@@ -101,6 +102,27 @@ TEST(TextWriters, WriteCrLf) {
   EXPECT_EQ(readFile(dir.file("p")), "x\r\ny\r\n");
   EXPECT_EQ(fatalMessage([&] { strVecWrite(dir.file("no/such").c_str(), {"a"}); }), cannotOpen(dir.file("no/such")));
   EXPECT_EQ(fatalMessage([&] { floatWrite(dir.path().c_str(), 1); }), cannotOpen(dir.path()));
+}
+
+// A full disk (here a file-size limit) ends the run with the file's name instead of leaving a
+// short file behind; a write of more than one chunk fails at the chunk, a short one at the close.
+TEST(TextWriters, WritesPastAFileSizeLimitAreFatal) {
+  ScratchDir dir;
+  const std::string path = dir.file("out.txt");
+  const struct {
+    const char* writer;
+    std::function<void()> write;
+  } rows[] = {
+      {"floatWrite", [&] { floatWrite(path.c_str(), 0.25f); }},
+      {"strVecWrite", [&] { strVecWrite(path.c_str(), {"a", "b"}); }},
+      {"strVecWrite, many chunks", [&] { strVecWrite(path.c_str(), Lines(100000, "line")); }},
+      {"strVecPrint to a file", [&] { strVecPrint({"a", "b"}, "v", path.c_str()); }},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(withLineNumbersMasked(fatalMessageOnAFullDisk(2, row.write)),
+              "Error in writing " + path + " (line # of file lib\\utility)")
+        << row.writer;
+  }
 }
 
 TEST(TextWriters, Big5TrailBytesSurviveAWriteAndARead) {

@@ -5,11 +5,13 @@
 #include <sys/types.h>
 
 #include "byteOrder.h"
+#include "chunkWriter.h"
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "oldFatal.h"
 #include "oldFiles.h"
 #include "scopedFile.h"
+#include "toolFatalError.h"
 
 namespace oldUtility {
 
@@ -71,8 +73,9 @@ void doubleArrayReadBin(const char* path, double* v, int n) {
 }
 
 void bufferWrite(const char* path, const char* buffer, int size) {
-  scopedFile f(fopenOrFail(path, "wb"));
-  if (size > 0) fwrite(buffer, 1, static_cast<size_t>(size), f.get());
+  chunkWriter out(fopenOrFail(path, "wb"), path, kToolUtilitySource);
+  if (size > 0) out.buffer().assign(buffer, static_cast<size_t>(size));
+  out.finish();
 }
 
 }  // namespace oldUtility

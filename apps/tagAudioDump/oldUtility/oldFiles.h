@@ -1,8 +1,9 @@
 #pragma once
 // Numbers, lines and bytes in files. Every function that opens a file opens it with
-// fopenOrFail (fatal when it does not open) and closes it before returning. Text files go
-// through the text-mode helper: a CR before an LF never reaches a reader, and written lines end
-// in CR LF. Binary files hold 4-byte ints and 8-byte doubles, little-endian.
+// fopenOrFail (fatal when it does not open) and closes it before returning; a failed write is
+// fatal too ("Error in writing <path> ..."), so that a full disk is not taken for success. Text
+// files go through the text-mode helper: a CR before an LF never reaches a reader, and written
+// lines end in CR LF. Binary files hold 4-byte ints and 8-byte doubles, little-endian.
 #include <cstdint>
 #include <cstdio>
 #include <string>

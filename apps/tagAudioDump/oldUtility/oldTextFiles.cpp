@@ -4,6 +4,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "chunkWriter.h"
 #include "fileUtil.h"
 #include "oldFatal.h"
 #include "oldFiles.h"
@@ -64,6 +65,14 @@ void arrayReadText(const char* path, T* v, int n) {
   if (count < n) fatalAt(__LINE__, "Error in reading %s: %d of %d values read", path, count, n);
 }
 
+// One value, formatted, into the file opened with mode.
+template <typename T>
+void valueWrite(const char* path, const char* mode, const char* format, T x) {
+  chunkWriter out(fopenOrFail(path, mode), path, kToolUtilitySource);
+  out.appendf(format, x);
+  out.finish();
+}
+
 }  // namespace
 
 int fileLineCount(const char* path) {
@@ -92,28 +101,18 @@ void intVecRead(const char* path, std::vector<int>& v) {
 }
 
 void intVecWriteLines(const char* path, const std::vector<int>& v) {
-  scopedFile f(fopenOrFail(path, "w"));
-  for (int x : v) fprintf(f.get(), "%d\n", x);
+  chunkWriter out(fopenOrFail(path, "w"), path, kToolUtilitySource);
+  for (int x : v) {
+    out.appendInt(x);
+    out.buffer() += '\n';
+    out.flushIfFull();
+  }
+  out.finish();
 }
 
-void doubleWrite(const char* path, double x) {
-  scopedFile f(fopenOrFail(path, "w"));
-  fprintf(f.get(), "%g\n", x);
-}
-
-void intAppend(int x, const char* path) {
-  scopedFile f(fopenOrFail(path, "a"));
-  fprintf(f.get(), "%d\n", x);
-}
-
-void floatAppend(float x, const char* path) {
-  scopedFile f(fopenOrFail(path, "a"));
-  fprintf(f.get(), "%f\n", x);
-}
-
-void doubleAppend(double x, const char* path) {
-  scopedFile f(fopenOrFail(path, "a"));
-  fprintf(f.get(), "%lf\n", x);
-}
+void doubleWrite(const char* path, double x) { valueWrite(path, "w", "%g\n", x); }
+void intAppend(int x, const char* path) { valueWrite(path, "a", "%d\n", x); }
+void floatAppend(float x, const char* path) { valueWrite(path, "a", "%f\n", x); }
+void doubleAppend(double x, const char* path) { valueWrite(path, "a", "%lf\n", x); }
 
 }  // namespace oldUtility

@@ -91,6 +91,14 @@ const HostileRow kRows[] = {
        return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, "/dev/full"};
      },
      1, "epdPitch: cannot write to standard output: No space left on device", kHangGuardSeconds},
+    // A full disk: its files at most so long that, of the example's volume.txt (734 bytes),
+    // volTh1.txt, volTh2.txt (a few bytes) and pitch.txt (1169 bytes), the named one does not fit.
+    {"FullDiskAtTheVolumes",
+     [](const ScratchDir&) { return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, ""}; },
+     1, "epdPitch: cannot write volume.txt", kPromptSeconds, 0, nullptr, 0, 16},
+    {"FullDiskAtThePitch",
+     [](const ScratchDir&) { return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, ""}; },
+     1, "epdPitch: cannot write pitch.txt", kPromptSeconds, 0, nullptr, 0, 900},
 };
 
 class EpdPitchHostileInputs : public ::testing::TestWithParam<HostileRow> {};

@@ -111,6 +111,21 @@ HostileRun assessingPitch(const ScratchDir& work, const std::string& lines) {
 // Refused before any result was written.
 void noXmlResult(const ScratchDir& work) { EXPECT_FALSE(std::filesystem::exists(work.file("out/output.xml"))); }
 
+// Ended at the XML result, before the results written after it.
+void noResultAfterXml(const ScratchDir& work) {
+  EXPECT_FALSE(std::filesystem::exists(work.file("out/score.txt")));
+  EXPECT_FALSE(std::filesystem::exists(work.file("out/recogResult.txt")));
+}
+
+// A full disk, for the assessment: its files at most fileSizeBytes long, so that the first output
+// longer than that fails (the example's outputs, in the order written: output.nt 16 bytes,
+// output.syl 35, output.dic 74, output.net 451, output.netb 168, output.wpa 37, output.xml some 15000).
+HostileRow fullDiskRow(const std::string& name, long fileSizeBytes, const std::string& file,
+                       std::function<void(const ScratchDir&)> after) {
+  return {name, [](const ScratchDir& work) { return assessing(work, {}); }, 2, "Error in writing out/" + file + " (line ",
+          kPromptSeconds, 0, std::move(after), 0, fileSizeBytes};
+}
+
 const HostileRow kRows[] = {
     {"MissingRecording", [](const ScratchDir& work) { return withRecording(work, "a.wav"); }, 2,
      "Can't open wave file a.wav (line 24 in lib\\audioFile)", kHangGuardSeconds},
@@ -213,6 +228,11 @@ const HostileRow kRows[] = {
      2, "speechScorer: cannot write to standard output", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
+    // A full disk ends the run at the output that does not fit, with the file's name.
+    fullDiskRow("FullDiskAtTheTextLines", 8, "output.nt", noXmlResult),
+    fullDiskRow("FullDiskAtTheDictionary", 48, "output.dic", noXmlResult),
+    fullDiskRow("FullDiskAtTheNetText", 200, "output.net", noXmlResult),
+    fullDiskRow("FullDiskAtTheXmlResult", 4096, "output.xml", noResultAfterXml),
 };
 
 class SpeechScorerHostileInputs : public ::testing::TestWithParam<HostileRow> {};

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "audioFile.h"
+#include "fileSizeLimit.h"
 #include "riffBuilder.h"
 #include "fileUtil.h"
 #include "testSupport.h"
@@ -126,27 +125,6 @@ TEST(RawData, CopiesAndFiles) {
   EXPECT_FALSE(wave.writeRawFile(dir.file("no/r.raw").c_str()));
   EXPECT_EQ(wave.getErrorText(), "File open error.");
 }
-
-// Writes past a file-size limit fail as on a full disk, for as long as the object lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {bytes, m_saved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    signal(SIGXFSZ, m_handler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  struct rlimit m_saved {};
-  void (*m_handler)(int) = SIG_DFL;
-};
 
 TEST(RawData, WriteFailuresAreReported) {
   ScratchDir dir;

@@ -36,6 +36,9 @@ const HostileRow kRows[] = {
      [](const ScratchDir&) { return HostileRun{{projectRoot() + "/examples/tone.flv", "a.wav"}, "/dev/full"}; }, 1,
      "tagAudioDump: cannot write to standard output: No space left on device", kHangGuardSeconds,
      0, [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("a.wav"))); }},
+    // A full disk: its files at most 1 KiB, less than the 2092 bytes of the WAVE file.
+    {"FullDiskAtTheWave", [](const ScratchDir& work) { return withGoodFlv(work, "out.wav"); }, 1,
+     "Cannot write wav file!", kPromptSeconds, 0, nullptr, 0, 1024},
 };
 
 class TagAudioDumpHostileInputs : public ::testing::TestWithParam<HostileRow> {};

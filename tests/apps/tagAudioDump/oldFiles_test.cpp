@@ -53,6 +53,28 @@ TEST(OldFiles, WrittenLinesEndInCrLf) {
   EXPECT_EQ(readFile(fresh), "3\r\n");
 }
 
+// A full disk (here a file-size limit) ends the run on the tool's fatal path, with the file's name.
+TEST(OldFilesDeathTest, WritesPastAFileSizeLimitAreFatal) {
+  ScratchDir dir;
+  const std::string path = dir.file("out");
+  const struct {
+    const char* writer;
+    std::function<void()> write;
+  } rows[] = {
+      {"intVecWriteLines", [&] { intVecWriteLines(path.c_str(), {1, 2, 3}); }},
+      {"doubleWrite", [&] { doubleWrite(path.c_str(), 1e10); }},
+      {"bufferWrite", [&] { bufferWrite(path.c_str(), "0123456789", 10); }},
+      {"intAppend", [&] { intAppend(7, path.c_str()); }},
+      {"floatAppend", [&] { floatAppend(0.5f, path.c_str()); }},
+      {"doubleAppend", [&] { doubleAppend(-2.25, path.c_str()); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.writer);
+    ToolExit e = toolExitOf(row.write, 1, 2);
+    EXPECT_TRUE(isToolFatalLine(e.out, "Error in writing " + path)) << e.out;
+  }
+}
+
 TEST(OldFiles, BytesStayAsTheyAre) {
   ScratchDir dir;
   std::string path = dir.file("raw.bin");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cctype>
 
+#include "fileSizeLimit.h"
 #include "localTime.h"
 #include "testSupport.h"
 
@@ -24,16 +25,19 @@ bool fixedTestTime(struct tm* out) {
   return true;
 }
 
-ToolExit toolExitOf(const std::function<void()>& action, int status) {
+ToolExit toolExitOf(const std::function<void()>& action, int status, rlim_t fileSizeBytes) {
   ScratchDir dir;
   const std::string outPath = dir.file("stdout.txt");
+  int pipeFds[2] = {-1, -1};
+  if (fileSizeBytes > 0 && pipe(pipeFds) != 0) ADD_FAILURE() << "pipe failed";
   // Nothing buffered in the parent may reach the child's output.
   fflush(stdout);
   LocalTimeHook previous = setLocalTimeHook(fixedTestTime);
   EXPECT_EXIT(
       {
-        int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fd = fileSizeBytes > 0 ? pipeFds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || dup2(fd, 1) < 0 || chdir(dir.path().c_str()) != 0) _exit(99);
+        if (fileSizeBytes > 0) limitFileSize(fileSizeBytes);
         action();
         fflush(stdout);
         _exit(98);
@@ -41,7 +45,14 @@ ToolExit toolExitOf(const std::function<void()>& action, int status) {
       testing::ExitedWithCode(status), "");
   setLocalTimeHook(previous);
   ToolExit result;
-  result.out = readFile(outPath);
+  if (fileSizeBytes > 0) {
+    close(pipeFds[1]);
+    char block[4096];
+    for (ssize_t n; (n = read(pipeFds[0], block, sizeof block)) > 0;) result.out.append(block, static_cast<size_t>(n));
+    close(pipeFds[0]);
+  } else {
+    result.out = readFile(outPath);
+  }
   std::string log = dir.file("error_20140102_030405.log");
   result.logged = access(log.c_str(), F_OK) == 0;
   if (result.logged) result.log = readFile(log);
