@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "chunkWriter.h"
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "mlf.h"
@@ -227,10 +226,11 @@ void mlfClass::xmlWrite(const macroClass& macro, std::string& document, const ch
 }
 
 void mlfClass::xmlWrite(const macroClass& macro, const char* path, const char* language) const {
-  // Made before the file is opened, so that a result its checks refuse leaves the file untouched.
   std::string document;
   xmlWrite(macro, document, language);
-  chunkWriter out(fopenOrFail(path, "w"), path, kSource);
-  out.buffer().swap(document);
-  out.finish();
+  FILE* f = fopenOrFail(path, "w");
+  const size_t written = fwrite(document.data(), 1, document.size(), f);
+  if (fclose(f) != 0 || written != document.size()) {
+    fatalErrorf("Error: cannot write %s (line %d of file %s)", path, __LINE__, kSource);
+  }
 }

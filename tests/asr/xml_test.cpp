@@ -175,7 +175,7 @@ TEST(xmlFile, WritePastAFileSizeLimitIsFatal) {
   const std::string path = dir.file("output.xml");
   EXPECT_EQ(withLineNumbersMasked(
                 fatalMessageOnAFullDisk(100, [&] { run.result.xmlWrite(run.models, path.c_str(), "english"); })),
-            "Error in writing " + path + " (line # of file lib\\mlf)");
+            "Error: cannot write " + path + " (line # of file lib\\mlf)");
 }
 
 }  // namespace

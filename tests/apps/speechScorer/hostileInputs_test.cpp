@@ -120,10 +120,10 @@ void noResultAfterXml(const ScratchDir& work) {
 // A full disk, for the assessment: its files at most fileSizeBytes long, so that the first output
 // longer than that fails (the example's outputs, in the order written: output.nt 16 bytes,
 // output.syl 35, output.dic 74, output.net 451, output.netb 168, output.wpa 37, output.xml some 15000).
-HostileRow fullDiskRow(const std::string& name, long fileSizeBytes, const std::string& file,
+HostileRow fullDiskRow(const std::string& name, long fileSizeBytes, const std::string& message,
                        std::function<void(const ScratchDir&)> after) {
-  return {name, [](const ScratchDir& work) { return assessing(work, {}); }, 2, "Error in writing out/" + file + " (line ",
-          kPromptSeconds, 0, std::move(after), 0, fileSizeBytes};
+  return {name, [](const ScratchDir& work) { return assessing(work, {}); }, 2, message, kPromptSeconds, 0,
+          std::move(after), 0, fileSizeBytes};
 }
 
 const HostileRow kRows[] = {
@@ -229,10 +229,10 @@ const HostileRow kRows[] = {
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
     // A full disk ends the run at the output that does not fit, with the file's name.
-    fullDiskRow("FullDiskAtTheTextLines", 8, "output.nt", noXmlResult),
-    fullDiskRow("FullDiskAtTheDictionary", 48, "output.dic", noXmlResult),
-    fullDiskRow("FullDiskAtTheNetText", 200, "output.net", noXmlResult),
-    fullDiskRow("FullDiskAtTheXmlResult", 4096, "output.xml", noResultAfterXml),
+    fullDiskRow("FullDiskAtTheTextLines", 8, "Error in writing out/output.nt (line ", noXmlResult),
+    fullDiskRow("FullDiskAtTheDictionary", 48, "Error in writing out/output.dic (line ", noXmlResult),
+    fullDiskRow("FullDiskAtTheNetText", 200, "Error in writing out/output.net (line ", noXmlResult),
+    fullDiskRow("FullDiskAtTheXmlResult", 4096, "Error: cannot write out/output.xml (line ", noResultAfterXml),
 };
 
 class SpeechScorerHostileInputs : public ::testing::TestWithParam<HostileRow> {};
