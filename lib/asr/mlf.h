@@ -88,7 +88,8 @@ class mlfClass {
   void path2phone(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
                   const macroClass& macro);
   // Replaces m_node by the lines "start end phone score [word]" of a label file; times in
-  // 100 ns units. A line with a word starts a node. A phone that ends after lastFrame is fatal.
+  // 100 ns units. A line with a word starts a node. A phone that ends after lastFrame, ends
+  // before it starts or starts before the phone before it is fatal.
   void labFileRead(const char* path, int lastFrame = INT_MAX);
   // Hands the words of text to the nodes in order; sp, sil and fillers get none.
   void setNodeText(std::string text, const recogParam& param);

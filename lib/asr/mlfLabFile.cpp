@@ -52,12 +52,25 @@ float parseScore(const labLine& line, const std::string& field) {
   return value;
 }
 
-mlfPhone labPhone(const labLine& line, const std::vector<std::string>& fields) {
+// The start of the phone before: a node runs from its first phone's start to its last phone's
+// end, so phones out of order would give it a negative length.
+struct labStart {
+  int64_t time = 0;
+  std::string field;
+};
+
+mlfPhone labPhone(const labLine& line, const std::vector<std::string>& fields, labStart& before) {
   int64_t start = parseTime(line, fields[0], "start");
   int64_t stop = parseTime(line, fields[1], "end");
   if (stop < start) {
     labLineFail(line, "The end time " + fields[1] + " is before the start time " + fields[0], __LINE__);
   }
+  if (start < before.time) {
+    labLineFail(line,
+                "The start time " + fields[0] + " is before the start time " + before.field + " of the phone before",
+                __LINE__);
+  }
+  before = {start, fields[0]};
   mlfPhone phone;
   phone.name = fields[2];
   phone.begin = frameOf(line, start / kTimeUnitsPerFrame, fields[0], "start");
@@ -84,6 +97,7 @@ void mlfClass::labFileRead(const char* path, int lastFrame) {
   strVecRead(path, lines, '%');
   m_node.clear();
   std::vector<std::string> fields;
+  labStart before;
   for (const std::string& text : lines) {
     const labLine line{path, text};
     strSplit(text, ' ', fields, 0);
@@ -94,7 +108,7 @@ void mlfClass::labFileRead(const char* path, int lastFrame) {
     } else if (m_node.empty()) {
       labLineFail(line, "A phone line before the first word line", __LINE__);
     }
-    m_node.back().phone.push_back(labPhone(line, fields));
+    m_node.back().phone.push_back(labPhone(line, fields, before));
     checkWithinFrames(line, m_node.back().phone.back(), lastFrame);
   }
   for (mlfNode& node : m_node) {

@@ -8,6 +8,7 @@
 #include "frameGeometry.h"
 #include "frameVolume.h"
 #include "recogPhases.h"
+#include "recogStep.h"
 #include "recogTask.h"
 #include "stopwatch.h"
 #include "stringUtil.h"
@@ -144,6 +145,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
                                            int arenaLen, int candidateNum, macroClass& models, dictClass& dict,
                                            textClass& text, netClass& net, mlfClass& result) {
   checkFeaturesFitModels(models, param, vecSize);
+  recogStepBegin("searching");
   viterbiClass search(arenaLen, modelNum);
   int listLen = 0;
   {
@@ -154,6 +156,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
     clock.lap("Viterbi search");
   }
   std::optional<recogPhaseTimer> scoring(std::in_place, &recogPhaseTimes::scoring);
+  recogStepBegin("scoring");
   if (listLen <= 0) fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
   int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
   const bool complete = best >= 0;
@@ -211,6 +214,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
 
   if (param.getPitch != 0) {
     recogPhaseTimer phase(&recogPhaseTimes::pitch);
+    recogStepBegin("computing the volume and pitch");
     Stopwatch clock;
     ptParam pt;
     ptParamSet(pt, sampleRate, bitsPerSample, 1, param.ptParamFile.c_str());
@@ -222,6 +226,7 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
 
   if (!param.outputDir.empty()) {
     recogPhaseTimer phase(&recogPhaseTimes::scoring);
+    recogStepBegin("writing the results in " + param.outputDir);
     writeXmlAndScore(param, models, result);
     writeRecogResult(param.outputDir + "/recogResult.txt", result);
   }

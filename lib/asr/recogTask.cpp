@@ -7,6 +7,7 @@
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "recogPhases.h"
+#include "recogStep.h"
 #include "stopwatch.h"
 
 void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& param) {
@@ -32,6 +33,7 @@ int recogTaskClass::recogWaveFile(recogParam& param, mlfClass& result) {
   std::vector<int> samples;
   {
     recogPhaseTimer phase(&recogPhaseTimes::preparation);
+    recogStepBegin("reading the recording " + param.wavFile);
     samples = audioRead(param.wavFile.c_str(), sampleRate, bitsPerSample, channels);
     // The time covers the preparation, not the reading.
     Stopwatch clock;
@@ -50,6 +52,7 @@ int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* sa
   netClass net;
   {
     recogPhaseTimer phase(&recogPhaseTimes::modelLoad);
+    recogStepBegin("loading the models " + param.macFile);
     Stopwatch clock;
     models.loadMacro(param.macFile.c_str(), 1);
     models.readModelCount(param.modelCountFile.c_str());
@@ -59,6 +62,7 @@ int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* sa
   int candidateNum = 0, arenaLen = 0;
   {
     recogPhaseTimer phase(&recogPhaseTimes::netPreparation);
+    recogStepBegin("preparing the texts and the net");
     dictRead(param, models, dict, text);
     netPrepare(param, models, dict, text, net, &candidateNum, &arenaLen);
   }
@@ -66,6 +70,7 @@ int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* sa
   std::vector<float> features;
   {
     recogPhaseTimer phase(&recogPhaseTimes::mfcc);
+    recogStepBegin("computing the features");
     features = wave2feature(param, samples, sampleCount, sampleRate, bitsPerSample, 320, 160, &frameNum, &vecSize,
                             &beginFrame);
   }

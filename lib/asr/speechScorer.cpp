@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "commandLine.h"
 #include "fatalError.h"
 #include "mlf.h"
 #include "recogParam.h"
+#include "recogStep.h"
 #include "recogTask.h"
 #include "report.h"
 
@@ -28,12 +30,17 @@ int runSpeechScorer(int argc, char** argv, int maxArgs) {
   recogParam param;
   mlfClass result;
   try {
+    recogStepBegin(std::string("reading the parameter file ") + argv[1]);
     task.recogParamRead(argv[1], param);
     if (!applyArgumentOverrides(argc, argv, param)) return kStatusTextTooLong;
     task.recogWaveFile(param, result);
   } catch (const FatalError& e) {
     result.m_errorMessage = e.what();
     result.m_error = 1;
+  } catch (const std::bad_alloc&) {
+    // What ran out was freed on the way here, so the message can still be printed.
+    std::cout << "Error: out of memory while " << recogStepUnderWay() << std::endl;
+    return kStatusFatal;
   } catch (const std::exception& e) {
     std::cout << "Error: " << e.what() << std::endl;
     return kStatusFatal;

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <cstdint>
+
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "stringUtil.h"
@@ -7,6 +9,22 @@
 namespace {
 
 const char* const kSource = "lib\\text";
+
+// A 'g' rule whose replacement holds its pattern doubles the text with each copy of the rule.
+constexpr size_t kMaxNormalizedBytes = size_t{1} << 20;
+
+void checkNormalizedLength(const textNormRule& rule, const std::string& text) {
+  if (rule.replacement.size() <= rule.pattern.size()) return;
+  const size_t count = strCountOccurrences(text, rule.pattern);
+  if (count == 0) return;
+  const uint64_t grown = text.size() + uint64_t{count} * (rule.replacement.size() - rule.pattern.size());
+  if (grown > kMaxNormalizedBytes) {
+    fatalErrorf("Error: The normalization rule \"%.40s#%.40s#%.40s\" would make a text of %llu bytes, beyond the "
+                "limit of %zu bytes (1 MiB). (line %d of file %s)",
+                rule.pattern.c_str(), rule.replacement.c_str(), rule.mode.c_str(),
+                static_cast<unsigned long long>(grown), kMaxNormalizedBytes, __LINE__, kSource);
+  }
+}
 
 // An empty pattern leaves the text alone in every mode: a 'g' rule would otherwise never end.
 void applyRule(const textNormRule& rule, std::string& text) {
@@ -26,6 +44,7 @@ void applyRule(const textNormRule& rule, std::string& text) {
       break;
     }
     case 'g':
+      checkNormalizedLength(rule, text);
       strReplaceAll(text, rule.pattern, rule.replacement);
       break;
     default:

@@ -34,7 +34,8 @@ class textClass {
   // txtFile names a text file (one text per non-empty line) when such a file exists;
   // otherwise it is the texts themselves separated by '#', empty fields included.
   void txtRead(const std::string& txtFile);
-  // Lower-cases English only, then applies every rule in file order, byte by byte.
+  // Lower-cases English only, then applies every rule in file order, byte by byte. A rule that
+  // would make the text longer than 1 MiB is fatal.
   void textNormalize(std::string& text, const std::string& language) const;
   // Normalises the part of each text before its first TAB, keeping count and order.
   void txtVsNormalize(const std::string& language);

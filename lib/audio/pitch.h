@@ -46,8 +46,8 @@ struct pitchFrame {
   pitchCandidate* candidates;
 };
 
-// Defaults by rate and type, then overrides from the file when it exists, then the short-frame
-// warning. ptParamFile may be null or empty.
+// Defaults by rate and type, then overrides from the file when it exists; a frameSize or pfLen
+// above fs is fatal; then the short-frame warning. ptParamFile may be null or empty.
 void ptParamSet(ptParam& prm, int fs, int nbits, int pfType, const char* ptParamFile);
 void ptParamRead(const char* ptParamFile, ptParam& prm);
 

@@ -20,3 +20,17 @@ void checkPitchGeometry(int frameSize, int overlap, int pfLen, int method) {
                 pfLen, frameSize, __LINE__, "lib\\audio");
   }
 }
+
+void checkPitchLengths(int frameSize, int pfLen, int fs) {
+  const struct {
+    const char* name;
+    int value;
+  } lengths[] = {{"frameSize", frameSize}, {"pfLen", pfLen}};
+  for (const auto& length : lengths) {
+    if (length.value > fs) {
+      fatalErrorf("Invalid pitch parameters: %s=%d must not be above one second (%d samples at %d Hz) "
+                  "(line %d of file %s)",
+                  length.name, length.value, fs, fs, __LINE__, "lib\\audio");
+    }
+  }
+}

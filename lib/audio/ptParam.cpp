@@ -9,6 +9,7 @@
 #include "fileUtil.h"
 #include "numberUtil.h"
 #include "pitch.h"
+#include "pitchGeometry.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ void ptParamSet(ptParam& prm, int fs, int nbits, int pfType, const char* ptParam
   prm.cutLeadingTrailingZero = 0;
 
   if (fileExists(ptParamFile)) ptParamRead(ptParamFile, prm);
+  // Against the rate of the wave to be tracked, which a file that sets fs does not change.
+  checkPitchLengths(prm.frameSize, prm.pfLen, fs);
 
   const float minFrameDuration = 32;
   float frameDuration = static_cast<float>(prm.frameSize) * 1000.0f / static_cast<float>(prm.fs);

@@ -78,6 +78,13 @@ void strReplaceAll(std::string& s, const std::string& pattern, const std::string
   s.swap(out);
 }
 
+size_t strCountOccurrences(const std::string& s, const std::string& pattern) {
+  if (pattern.empty()) return 0;
+  size_t count = 0;
+  for (size_t pos = s.find(pattern); pos != std::string::npos; pos = s.find(pattern, pos + pattern.size())) ++count;
+  return count;
+}
+
 void strVecLinSearch(const std::vector<std::string>& elements, const std::string& pattern,
                      std::vector<int>& result, int matchPos) {
   result.clear();

@@ -15,6 +15,8 @@ void strSplit(std::string_view s, char delimiter, std::vector<std::string>& fiel
 void strToLower(std::string& s);
 // Left to right; replaced text is not searched again; an empty pattern changes nothing.
 void strReplaceAll(std::string& s, const std::string& pattern, const std::string& replacement);
+// The occurrences that strReplaceAll replaces: left to right, without overlaps; 0 for an empty pattern.
+size_t strCountOccurrences(const std::string& s, const std::string& pattern);
 // Indexes of the elements whose first occurrence of pattern sits where matchPos asks:
 // 0 anywhere, 1 at the start, 2 at the end, 3 the whole element.
 void strVecLinSearch(const std::vector<std::string>& elements, const std::string& pattern,

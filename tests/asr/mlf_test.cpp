@@ -110,6 +110,8 @@ TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
       {"start equal to end", "0 200000 a -1 w\n200000 200000 sp -1 sp\n200000 400000 b -1 v\n",
        {{"w", 0, 1, {{"a", 0, 1}}}, {"sp", 2, 1, {{"sp", 2, 1}}}, {"v", 2, 3, {{"b", 2, 3}}}}},
       {"times are truncated", "150000 299999 a -1 w\n", {{"w", 1, 1, {{"a", 1, 1}}}}},
+      {"a phone that starts with the phone before and ends sooner", "0 200000 a -1 w\n0 100000 b -1\n",
+       {{"w", 0, 0, {{"a", 0, 1}, {"b", 0, 0}}}}},
       {"times beyond 32 bits", "3000000000 3000100000 a -1 w\n", {{"w", 30000, 30000, {{"a", 30000, 30000}}}}},
       {"the last int frame", "214748364700000 214748364800000 a -1 w\n",
        {{"w", 2147483647, 2147483647, {{"a", 2147483647, 2147483647}}}}},
@@ -206,6 +208,32 @@ TEST_F(mlfLabFileTest, EveryPhoneLiesWithinTheFeatureFrames) {
       continue;
     }
     EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str(), 29); }),
+              "Error: " + c.problem + " in the label file \"" + path + "\": \"" + c.refusedLine +
+                  "\" (line N of lib\\mlf)");
+  }
+}
+
+TEST_F(mlfLabFileTest, EveryPhoneStartsNoEarlierThanThePhoneBefore) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string refusedLine;
+    std::string problem;
+  } cases[] = {
+      {"a word's second phone before its first",
+       "6600000 10500000 eight+sil -1 reed\n0 6500000 reed+sil -1\n17500000 20500000 two+sil -1 two\n",
+       "0 6500000 reed+sil -1", "The start time 0 is before the start time 6600000 of the phone before"},
+      {"a word before the word before, past a comment",
+       "300000 500000 a -1 w\n%note\n\n200000 300000 b -1 v\n", "200000 300000 b -1 v",
+       "The start time 200000 is before the start time 300000 of the phone before"},
+      {"within one frame", "350000 500000 a -1 w\n300000 400000 b -1\n", "300000 400000 b -1",
+       "The start time 300000 is before the start time 350000 of the phone before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = labFile(c.bytes);
+    mlfClass result;
+    EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
               "Error: " + c.problem + " in the label file \"" + path + "\": \"" + c.refusedLine +
                   "\" (line N of lib\\mlf)");
   }

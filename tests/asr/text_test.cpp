@@ -175,6 +175,30 @@ TEST_F(textClassTest, RulesFromAFileRunInFileOrder) {
   EXPECT_EQ(s, "fine");
 }
 
+TEST_F(textClassTest, NormalizationStopsATextFromGrowingPastOneMiB) {
+  const std::vector<textNormRule> doubling(40, {"e", "ee", "g"});
+  textClass text;
+  text.m_textNormSp = doubling;
+  std::string s = "read eight two";
+  EXPECT_EQ(fatalMessage([&] { text.textNormalize(s, "english"); }),
+            "Error: The normalization rule \"e#ee#g\" would make a text of 1048588 bytes, beyond the limit of 1048576 "
+            "bytes (1 MiB). (line # of file lib\\text)");
+
+  text.m_textNormSp = {{"e", "ee", "gx"}};
+  s.assign(size_t{1} << 19, 'e');
+  text.textNormalize(s, "english");
+  EXPECT_EQ(s.size(), size_t{1} << 20) << "exactly the limit";
+  EXPECT_EQ(fatalMessage([&] { text.textNormalize(s, "english"); }),
+            "Error: The normalization rule \"e#ee#gx\" would make a text of 2097152 bytes, beyond the limit of "
+            "1048576 bytes (1 MiB). (line # of file lib\\text)");
+
+  // Only growth is refused: a longer text that a rule leaves as long or shortens goes through.
+  text.m_textNormSp = {{"x", "xx", "g"}, {"ee", "e", "g"}, {"e", "f", "g"}};
+  s.assign((size_t{1} << 20) + 2, 'e');
+  text.textNormalize(s, "english");
+  EXPECT_EQ(s, std::string((size_t{1} << 19) + 1, 'f'));
+}
+
 TEST_F(textClassTest, TxtVsNormalizeUsesTheTextBeforeTheFirstTab) {
   textClass text;
   text.m_textNormSp = {{".", "", "$"}};

@@ -246,3 +246,33 @@ TEST(ptParamSet, ShortFrameWarning) {
     EXPECT_EQ(prm.overlap, 480) << "the warning changes nothing";
   }
 }
+
+TEST(ptParamSet, FramesAndPitchFunctionsAboveOneSecondAreFatal) {
+  struct row {
+    int fs;
+    const char* file;
+    const char* rule;  // "" where the record is taken
+  };
+  const row rows[] = {
+      {16000, "frameSize=16000\n", ""},
+      {16000, "pfLen=16000\n", ""},
+      {16000, "frameSize=16001\n", "frameSize=16001 must not be above one second (16000 samples at 16000 Hz)"},
+      {16000, "pfLen=10000000\n", "pfLen=10000000 must not be above one second (16000 samples at 16000 Hz)"},
+      {8000, "frameSize=8001\npfLen=8001\n", "frameSize=8001 must not be above one second (8000 samples at 8000 Hz)"},
+      // The file's rate does not move the bound: the wave to be tracked keeps its own.
+      {16000, "fs=1000000\npfLen=16001\n", "pfLen=16001 must not be above one second (16000 samples at 16000 Hz)"},
+  };
+  ScratchDir dir;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file);
+    writeFile(dir.file("pt.txt"), r.file);
+    ptParam prm;
+    std::string message = fatalMessage([&] { ptParamSet(prm, r.fs, 16, 1, dir.file("pt.txt").c_str()); });
+    if (*r.rule == '\0') {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(withoutLineNumber(message),
+                std::string("Invalid pitch parameters: ") + r.rule + " (line N of file lib\\audio)");
+    }
+  }
+}

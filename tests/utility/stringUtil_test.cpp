@@ -65,19 +65,23 @@ TEST(StrToLower, AsciiCapitalsOnly) {
   EXPECT_EQ(s, "abz@[\xc1\xe1");
 }
 
+// strCountOccurrences counts what strReplaceAll replaces.
 TEST(StrReplaceAll, LeftToRightWithoutRescanning) {
   struct Case {
     std::string s, pattern, replacement, out;
+    size_t replaced;
   } cases[] = {
-      {"a-b", "-", "--", "a--b"},
-      {"a-b", "+", "x", "a-b"},
-      {"a-b", "", "x", "a-b"},
-      {"aaa", "aa", "b", "ba"},
-      {"xyxy", "xy", "", ""},
-      {"", "a", "b", ""},
+      {"a-b", "-", "--", "a--b", 1},
+      {"a-b", "+", "x", "a-b", 0},
+      {"a-b", "", "x", "a-b", 0},
+      {"aaa", "aa", "b", "ba", 1},
+      {"xyxy", "xy", "", "", 2},
+      {"", "a", "b", "", 0},
+      {"aaaa", "a", "aa", "aaaaaaaa", 4},
   };
   for (const Case& c : cases) {
     std::string s = c.s;
+    EXPECT_EQ(strCountOccurrences(s, c.pattern), c.replaced) << c.s << " / " << c.pattern;
     strReplaceAll(s, c.pattern, c.replacement);
     EXPECT_EQ(s, c.out) << c.s << " / " << c.pattern;
   }

@@ -40,6 +40,15 @@ void makeSparse(const std::string& path, const std::string& head, uintmax_t size
   std::filesystem::resize_file(path, size);
 }
 
+// A 16-bit 16000 Hz WAVE file of dataBytes bytes of silence that take no room on disk.
+HostileRun withSparseWave(const ScratchDir& work, uint16_t channels, uint32_t dataBytes) {
+  makeSparse(work.file("a.wav"),
+             riffForm(riffChunk("fmt ", fmtBody(1, channels, 16000, 16)) + "data" + le32(dataBytes),
+                      4 + 26 + 8 + dataBytes),
+             46 + static_cast<uintmax_t>(dataBytes));
+  return withRecording(work, "a.wav");
+}
+
 // A 16000 Hz recording that passes the preparation, so that the run goes on to the models.
 HostileRun withGoodRecording(const ScratchDir& work) {
   std::string data;
@@ -110,6 +119,8 @@ HostileRun assessingPitch(const ScratchDir& work, const std::string& lines) {
 
 // Refused before any result was written.
 void noXmlResult(const ScratchDir& work) { EXPECT_FALSE(std::filesystem::exists(work.file("out/output.xml"))); }
+// Went through to its result.
+void xmlResult(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }
 
 // Ended at the XML result, before the results written after it.
 void noResultAfterXml(const ScratchDir& work) {
@@ -135,15 +146,7 @@ const HostileRow kRows[] = {
     {"ThreeHertzWave", [](const ScratchDir& work) { return withWave(work, 3, 100000); }, 2,
      std::string("Recording a.wav too long: 33333.333") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
     // Stereo halves the instants: 7200 s of 16000 Hz stereo data is 7200 s long, not 14400 s.
-    {"LongWaveFile",
-     [](const ScratchDir& work) {
-       uint32_t dataBytes = 7200u * 16000u * 2u * 2u;
-       makeSparse(work.file("a.wav"),
-                  riffForm(riffChunk("fmt ", fmtBody(1, 2, 16000, 16)) + "data" + le32(dataBytes),
-                           4 + 26 + 8 + dataBytes),
-                  46 + static_cast<uintmax_t>(dataBytes));
-       return withRecording(work, "a.wav");
-     },
+    {"LongWaveFile", [](const ScratchDir& work) { return withSparseWave(work, 2, 7200u * 16000u * 2u * 2u); },
      2, std::string("Recording a.wav too long: 7200.000") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
     {"LongRawFile",
      [](const ScratchDir& work) {
@@ -216,6 +219,55 @@ const HostileRow kRows[] = {
     {"PtParamFileWithFrameSizeMinusOne",
      [](const ScratchDir& work) { return assessingPitch(work, "frameSize = -1\n"); }, 2,
      "Invalid pitch parameters: overlap=480 must be below frameSize=-1", kHangGuardSeconds, 0, noXmlResult},
+    // Limits on label files, pitch parameters, text normalisation and memory.
+    {"LabelFileWithPhonesBackwards",
+     [](const ScratchDir& work) {
+       return assessingLabels(work, "6600000 10500000 eight+sil -1 reed\n0 6500000 reed+sil -1\n"
+                                    "17500000 20500000 two+sil -1 two\n");
+     },
+     2, "Error: The start time 0 is before the start time 6600000 of the phone before in the label file "
+        "\"path.lab\": \"0 6500000 reed+sil -1\"",
+     kPromptSeconds, kSmallPeakKb, noXmlResult},
+    {"LabelFileWithAPhoneEndingBeforeItBegins",
+     [](const ScratchDir& work) {
+       return assessingLabels(work, "0 6500000 reed+sil -1 reed\n10500000 6600000 eight+sil -1 eight\n");
+     },
+     2, "Error: The end time 6600000 is before the start time 10500000 in the label file \"path.lab\": "
+        "\"10500000 6600000 eight+sil -1 eight\"",
+     kPromptSeconds, kSmallPeakKb, noXmlResult},
+    {"LabelFileWithAnEmptyPhone",
+     [](const ScratchDir& work) {
+       return assessingLabels(work, "0 6500000 reed+sil -1 reed\n6500000 6500000 sp -1 sp\n"
+                                    "6600000 10500000 eight+sil -1 eight\n17500000 20500000 two+sil -1 two\n");
+     },
+     0, "Done!", kHangGuardSeconds, 0, xmlResult},
+    {"PtParamFileWithPfLen1e7",
+     [](const ScratchDir& work) { return assessingPitch(work, "pfLen = 10000000\n"); }, 2,
+     "Invalid pitch parameters: pfLen=10000000 must not be above one second (16000 samples at 16000 Hz)",
+     kPromptSeconds, kSmallPeakKb, noXmlResult},
+    {"PtParamFileWithFrameSizeAboveOneSecond",
+     [](const ScratchDir& work) { return assessingPitch(work, "frameSize = 16001\n"); }, 2,
+     "Invalid pitch parameters: frameSize=16001 must not be above one second (16000 samples at 16000 Hz)",
+     kPromptSeconds, kSmallPeakKb, noXmlResult},
+    {"PtParamFileWithFrameSizeOfOneSecond",
+     [](const ScratchDir& work) { return assessingPitch(work, "frameSize = 16000\n"); }, 0, "Done!",
+     kHangGuardSeconds, 0, xmlResult},
+    {"TnmFileDoublingTheText40Times",
+     [](const ScratchDir& work) {
+       std::string rules;
+       for (int i = 0; i < 40; ++i) rules += "e#ee#g\n";
+       writeFile(work.file("t.tnm"), rules);
+       return assessing(work, {{"tnmFile", "t.tnm"}});
+     },
+     2, "Error: The normalization rule \"e#ee#g\" would make a text of 1048588 bytes, beyond the limit of 1048576 "
+        "bytes (1 MiB).",
+     kPromptSeconds, kSmallPeakKb, noXmlResult},
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves terabytes of address space at start and ends on a failed
+    // allocation itself: no such row there. 3276.8 s of samples, below the hour a recording may last.
+    {"OutOfMemory", [](const ScratchDir& work) { return withSparseWave(work, 1, 100u << 20); }, 2,
+     "Error: out of memory while reading the recording a.wav", kPromptSeconds, 0, nullptr, 100 * 1024},
+#endif
     {"MissingFeatureConfigFile",
      [](const ScratchDir& work) { return assessing(work, {{"featureConfigFile", "missing.cfg"}}); }, 2,
      "Cannot open file missing.cfg (line 100 of lib\\utility)", kHangGuardSeconds, 0, noXmlResult},
