@@ -19,14 +19,17 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   ProcessOptions options;
   options.workDir = work.path();
   options.stdoutPath = run.stdoutPath;
-  options.timeoutSeconds = row.seconds;
+  options.timeoutSeconds = row.waitSeconds > 0 ? row.waitSeconds : kHangGuardSeconds;
+  // Late enough that a blow-up shows in the peak memory too, soon enough that it cannot fill the machine.
+  options.cpuSeconds = 2 * row.cpuSeconds;
   options.addressSpaceKb = row.addressSpaceKb;
   options.fileSizeBytes = row.fileSizeBytes;
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   ProcessResult result = runProcess(argv, options);
   std::string console = result.out + result.err;
-  ASSERT_FALSE(result.timedOut) << row.name << " still ran after " << row.seconds << " s\n" << console;
+  ASSERT_FALSE(result.timedOut) << row.name << " still ran after " << options.timeoutSeconds << " s\n" << console;
+  EXPECT_LE(result.cpuSeconds, row.cpuSeconds);
   EXPECT_EQ(result.status, row.status) << console;
   EXPECT_NE(console.find(row.message), std::string::npos) << "wanted: " << row.message << "\ngot:\n" << console;
   if (row.maxPeakKb > 0) EXPECT_LE(result.peakKb, row.maxPeakKb);

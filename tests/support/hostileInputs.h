@@ -1,6 +1,6 @@
 #pragma once
 // Tables of hostile and broken inputs for the programs: each row makes its input in a scratch
-// folder, runs the program there and bounds its status, console, time and memory.
+// folder, runs the program there and bounds its status, console, CPU time and memory.
 #include <functional>
 #include <ostream>
 #include <string>
@@ -23,24 +23,32 @@ struct HostileRow {
   std::function<HostileRun(const ScratchDir& work)> make;
   int status;
   std::string message;  // a fragment of standard output and error together
-  double seconds;       // the run is killed after this long, and the row fails
+  double cpuSeconds;    // the child's CPU time (user and system) at most; it is killed at twice this
   long maxPeakKb = 0;   // the child's peak resident memory at most; 0: no bound
   std::function<void(const ScratchDir& work)> after = nullptr;  // checks of the files left, if any
   long addressSpaceKb = 0;  // the child's address space at most, so that memory runs out; 0: no limit
   long fileSizeBytes = 0;   // the child's files at most this long, so that writes fail as on a full disk; 0: no limit
+  // The run's wall-clock time at most, for a fault that was a wait, which costs no CPU time; 0: only
+  // kHangGuardSeconds.
+  double waitSeconds = 0;
 };
 
-// A bound for a run whose fault was a hang or a blow-up: far below what the fault cost, far above
-// what a refusal at the start takes, also on a loaded machine. The sanitizers slow a run several
-// times over.
+// CPU time of a run whose fault was a blow-up or a busy hang: far below what the fault cost, far
+// above what a refusal at the start takes. A loaded machine stretches it far less than the wall
+// clock. The sanitizers slow a run several times over.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kPromptSeconds = 5;
 #else
 constexpr double kPromptSeconds = 0.8;
 #endif
-// Peak memory of a run refused before its input is read: far below what the blow-ups took.
+// Peak memory of a run refused before its input is decoded or copied: far below what the blow-ups
+// took.
 constexpr long kSmallPeakKb = 100 * 1024;
-// A bound that only keeps a hang from stalling the suite.
+// Wall-clock time of a run whose fault was a wait (on a FIFO): far above a refusal on a loaded
+// machine, far below the hang guard.
+constexpr double kWaitSeconds = 15;
+// Wall-clock time after which every run is killed, so that a hang cannot stall the suite. As a
+// row's CPU time: no bound that matters.
 constexpr double kHangGuardSeconds = 60;
 
 // Runs program on the row's input in a fresh scratch folder and checks the row.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cerrno>
+#include <cmath>
 #include <strings.h>
 #include <cstdio>
 #include <cstring>
@@ -262,6 +263,12 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
       struct rlimit limit = {bytes, bytes};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
+    if (options.cpuSeconds > 0) {
+      // Soft and hard limits alike: SIGKILL, not a SIGXCPU that could dump a core.
+      rlim_t seconds = static_cast<rlim_t>(std::ceil(options.cpuSeconds));
+      struct rlimit limit = {seconds, seconds};
+      if (setrlimit(RLIMIT_CPU, &limit) != 0) _exit(125);
+    }
     if (options.fileSizeBytes > 0) limitFileSize(static_cast<rlim_t>(options.fileSizeBytes));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -277,6 +284,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   r.timedOut = waitOrKill(pid, options.timeoutSeconds, status, usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.peakKb = usage.ru_maxrss;
+  r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   r.err = err.text();
   if (captured) r.out = out.text();
   return r;

@@ -68,11 +68,14 @@ struct ProcessResult {
   std::string err;
   bool timedOut = false;  // killed when its time ran out (status is then 128 + SIGKILL)
   long peakKb = 0;        // the child's peak resident memory (ru_maxrss), in KiB
+  double cpuSeconds = 0;  // the child's CPU time, user and system
 };
 struct ProcessOptions {
   std::string workDir;     // empty: the current folder
   std::string stdoutPath;  // empty: standard output is captured into out; else written to this file
   double timeoutSeconds = 0;  // 0: no limit; else the child is killed once it has run this long
+  // 0: no limit; else the child is killed once its CPU time reaches this, rounded up to whole seconds
+  double cpuSeconds = 0;
   long addressSpaceKb = 0;    // 0: no limit; else the child's address space (RLIMIT_AS), in KiB
   // 0: no limit; else writes past this size fail in every regular file the child writes, as on a
   // full disk (fileSizeLimit.h). Its captured streams then go through pipes, which the limit does

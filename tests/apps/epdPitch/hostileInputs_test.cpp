@@ -60,7 +60,7 @@ const HostileRow kRows[] = {
      "epdPitch: cannot read /dev/zero: cannot open", kPromptSeconds, kSmallPeakKb},
     {"FifoWave",
      [](const ScratchDir& work) { return withFifo(work, "a.wav", HostileRun{{"a.wav"}, ""}); },
-     1, "epdPitch: cannot read a.wav: cannot open", kPromptSeconds},
+     1, "epdPitch: cannot read a.wav: cannot open", kPromptSeconds, 0, nullptr, 0, 0, kWaitSeconds},
 #if !defined(__SANITIZE_ADDRESS__)
     // Memory that runs out is reported, not an abort. (The address sanitizer reserves terabytes
     // of address space at start and ends on a failed allocation itself: no such row there.)
@@ -76,7 +76,7 @@ const HostileRow kRows[] = {
 #endif
     {"FifoOutputFile",
      [](const ScratchDir& work) { return withFifo(work, "volume.txt", withGoodWave(work)); },
-     1, "epdPitch: cannot write volume.txt", kPromptSeconds},
+     1, "epdPitch: cannot write volume.txt", kPromptSeconds, 0, nullptr, 0, 0, kWaitSeconds},
     {"AlawWaveMadeBySox", [](const ScratchDir& work) { return HostileRun{{makeAlawCopy(work, "alaw.wav")}, ""}; }, 1,
      "alaw.wav: format tag 6 (0x0006), PCM (1) needed", kHangGuardSeconds},
     // Samples of other channel counts would be tracked as one channel three times as long.
