@@ -90,6 +90,17 @@ void checkWithinFrames(const labLine& line, const mlfPhone& phone, int lastFrame
   }
 }
 
+// A file without a frame of speech would be scored 0, which reads as a very bad pronunciation.
+void checkSomePhoneLasts(const char* path, const std::vector<mlfNode>& nodes) {
+  for (const mlfNode& node : nodes) {
+    for (const mlfPhone& phone : node.phone) {
+      if (phone.end >= phone.begin) return;
+    }
+  }
+  fatalErrorf("Error: The label file \"%s\" holds no phone of one frame or more (line %d of %s)", path, __LINE__,
+              kSource);
+}
+
 }  // namespace
 
 void mlfClass::labFileRead(const char* path, int lastFrame) {
@@ -111,6 +122,7 @@ void mlfClass::labFileRead(const char* path, int lastFrame) {
     m_node.back().phone.push_back(labPhone(line, fields, before));
     checkWithinFrames(line, m_node.back().phone.back(), lastFrame);
   }
+  checkSomePhoneLasts(path, m_node);
   for (mlfNode& node : m_node) {
     node.begin = node.phone.front().begin;
     node.end = node.phone.back().end;

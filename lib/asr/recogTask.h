@@ -25,6 +25,10 @@ featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int f
 // kind the vector-size line of a mac file names equal to the configuration's TARGETKIND.
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize);
 
+// Fatal when outputXmlFile names, within outputDir, one of the files the run writes there under a
+// fixed name: one would overwrite the other.
+void checkXmlFileNameIsFree(const recogParam& param);
+
 // The candidates kept per frame and the arena length of the search, from the largest successor
 // count of the net; keyword mode (comparisonMode 3) keeps more. A negative maxCandidateNum
 // counts as 0; an arena of more than INT_MAX slots is fatal.

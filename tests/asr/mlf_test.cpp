@@ -239,6 +239,33 @@ TEST_F(mlfLabFileTest, EveryPhoneStartsNoEarlierThanThePhoneBefore) {
   }
 }
 
+TEST_F(mlfLabFileTest, EveryFileHoldsAPhoneOfAFrameOrMore) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"an empty file", "", true},
+      {"comments and blank lines only", "%0 100000 a -1 w\n\n%\n", true},
+      {"an empty sil", "0 0 sil -1 sil\n", true},
+      {"empty phones only", "0 0 sil -1 sil\n0 0 eight+sil -1 eight\n", true},
+      {"one phone of one frame among empty ones", "0 0 sil -1 sil\n0 100000 eight+sil -1 eight\n0 0 sp -1 sp\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = labFile(c.bytes);
+    mlfClass result;
+    if (!c.refused) {
+      result.labFileRead(path.c_str());
+      EXPECT_EQ(result.m_node.size(), 3u);
+      continue;
+    }
+    EXPECT_EQ(mlfFatal([&] { result.labFileRead(path.c_str()); }),
+              "Error: The label file \"" + path + "\" holds no phone of one frame or more (line N of lib\\mlf)");
+  }
+}
+
 TEST_F(mlfLabFileTest, QuotesAreCutSoThatTheSourceStays) {
   std::string line = "0 100000 a " + std::string(2000, '9') + "x w";
   std::string path = labFile(line + "\n");

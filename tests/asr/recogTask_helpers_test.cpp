@@ -47,6 +47,42 @@ TEST(RecogTaskHelpers, AnArenaBeyondIntIsRefused) {
   EXPECT_EQ(arena, INT32_MAX / 5 * 5);
 }
 
+TEST(RecogTaskHelpers, TheXmlResultMayNotTakeTheNameOfAnotherOutput) {
+  struct Case {
+    const char* outputDir;
+    const char* xmlFile;
+    const char* taken;  // the other output it names; nullptr: accepted
+  } cases[] = {
+      {"out", "score.txt", "out/score.txt"},
+      {"out", "recogResult.txt", "out/recogResult.txt"},
+      {"out", "./score.txt", "out/score.txt"},
+      {"out/", "sub/../output.net", "out//output.net"},
+      {"out", "output.netb", "out/output.netb"},
+      {"/tmp/out", "confusingPath.txt", "/tmp/out/confusingPath.txt"},
+      {"out", "output.nt", "out/output.nt"},
+      {"out", "result.xml", nullptr},
+      {"out", "output.xml", nullptr},
+      {"out", "score.txt.xml", nullptr},
+      {"out", "Score.txt", nullptr},
+      {"out", "", nullptr},
+      {"", "score.txt", nullptr},  // nothing is written without an output folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.outputDir) + " " + c.xmlFile);
+    recogParam param;
+    recogParamSetDefaults(param);
+    param.outputDir = c.outputDir;
+    param.outputXmlFile = c.xmlFile;
+    std::string message = withLineNumbersMasked(fatalMessage([&] { checkXmlFileNameIsFree(param); }));
+    if (c.taken == nullptr) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(message, std::string("Error: outputXmlFile \"") + c.xmlFile + "\" names \"" + c.taken +
+                             "\", which the run writes itself (line # in lib\\recogTask)");
+    }
+  }
+}
+
 TEST(RecogTaskHelpers, FeatureSpanOnTheFrameGrid) {
   struct Case {
     const char* name;

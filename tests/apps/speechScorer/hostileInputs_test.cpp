@@ -57,6 +57,19 @@ HostileRun withGoodRecording(const ScratchDir& work) {
   return withRecording(work, "hum.wav");
 }
 
+// An FLV file a.flv: the tags of head, then count tags of 16 Nellymoser blocks at 5500 Hz,
+// written one at a time so that the test holds no more than one.
+HostileRun withFlvRepeating(const ScratchDir& work, FlvBuilder head, int count) {
+  const std::string start = head.audio(0x62, std::string(64 * 16, '\0')).bytes();
+  const size_t tagBytes = 11 + 1 + 64 * 16 + 4;  // header, flags, blocks, previous tag size
+  std::ofstream out(work.file("a.flv"), std::ios::binary);
+  out.write(start.data(), static_cast<std::streamsize>(start.size()));
+  for (int k = 1; k < count; ++k) {
+    out.write(start.data() + start.size() - tagBytes, static_cast<std::streamsize>(tagBytes));
+  }
+  return withRecording(work, "a.flv");
+}
+
 // The names the error log of a run starting now can take, a few seconds either side.
 std::vector<std::string> errorLogNamesAroundNow() {
   std::vector<std::string> names;
@@ -122,6 +135,9 @@ void noXmlResult(const ScratchDir& work) { EXPECT_FALSE(std::filesystem::exists(
 // Went through to its result.
 void xmlResult(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }
 
+// Refused before any output was written.
+void noOutputs(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::is_empty(work.file("out"))); }
+
 // Ended at the XML result, before the results written after it.
 void noResultAfterXml(const ScratchDir& work) {
   EXPECT_FALSE(std::filesystem::exists(work.file("out/score.txt")));
@@ -156,18 +172,13 @@ const HostileRow kRows[] = {
      2, std::string("Recording a.raw too long: 3601.000") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
     // Five hours at 5500 Hz: 24,170 tags of 16 Nellymoser blocks, judged before any is decoded.
     // The tag is written over and over, so that the test holds no more than one.
-    {"LongFlvFile",
-     [](const ScratchDir& work) {
-       const std::string single = FlvBuilder().audio(0x62, std::string(64 * 16, '\0')).bytes();
-       const size_t fileHead = 9 + 4;  // the header and the first previous tag size
-       std::ofstream out(work.file("a.flv"), std::ios::binary);
-       out.write(single.data(), static_cast<std::streamsize>(single.size()));
-       for (int k = 1; k < 24170; ++k) {
-         out.write(single.data() + fileHead, static_cast<std::streamsize>(single.size() - fileHead));
-       }
-       return withRecording(work, "a.flv");
-     },
-     2, std::string("Recording a.flv too long: 18000.058") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
+    {"LongFlvFile", [](const ScratchDir& work) { return withFlvRepeating(work, FlvBuilder(), 24170); }, 2,
+     std::string("Recording a.flv too long: 18000.058") + kTooLongTail, kPromptSeconds, kSmallPeakKb},
+    // The rate of the length check is the first audio tag's: no rate here, whatever follows, so the
+    // stream is refused as it is walked. 3630 s at 5500 Hz after it.
+    {"FlvFileOpeningWithOtherAudio",
+     [](const ScratchDir& work) { return withFlvRepeating(work, FlvBuilder().audio(0x2E, "mp3"), 4875); }, 255,
+     "stream is not Nellymoser", kPromptSeconds},
     {"FifoRecording",
      [](const ScratchDir& work) { return withFifo(work, "a.wav", withRecording(work, "a.wav")); },
      2, "Can't open wave file a.wav (line 24 in lib\\audioFile)", kPromptSeconds, 0, nullptr, 0, 0, kWaitSeconds},
@@ -241,6 +252,13 @@ const HostileRow kRows[] = {
                                     "6600000 10500000 eight+sil -1 eight\n17500000 20500000 two+sil -1 two\n");
      },
      0, "Done!", kHangGuardSeconds, 0, xmlResult},
+    {"EmptyLabelFile", [](const ScratchDir& work) { return assessingLabels(work, ""); }, 2,
+     "Error: The label file \"path.lab\" holds no phone of one frame or more", kPromptSeconds, 0, noXmlResult},
+    {"LabelFileOfCommentsOnly", [](const ScratchDir& work) { return assessingLabels(work, "% no phone\n%\n"); }, 2,
+     "Error: The label file \"path.lab\" holds no phone of one frame or more", kPromptSeconds, 0, noXmlResult},
+    {"LabelFileOfEmptyPhonesOnly",
+     [](const ScratchDir& work) { return assessingLabels(work, "0 0 sil -1 sil\n0 0 eight+sil -1 eight\n"); }, 2,
+     "Error: The label file \"path.lab\" holds no phone of one frame or more", kPromptSeconds, 0, noXmlResult},
     {"PtParamFileWithPfLen1e7",
      [](const ScratchDir& work) { return assessingPitch(work, "pfLen = 10000000\n"); }, 2,
      "Invalid pitch parameters: pfLen=10000000 must not be above one second (16000 samples at 16000 Hz)",
@@ -280,6 +298,22 @@ const HostileRow kRows[] = {
      2, "speechScorer: cannot write to standard output", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
+    // An XML result named as another output of the run would overwrite it or be overwritten.
+    {"XmlResultNamedScoreTxt", [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "score.txt"}}); },
+     2, "Error: outputXmlFile \"score.txt\" names \"out/score.txt\", which the run writes itself", kPromptSeconds, 0,
+     noOutputs},
+    {"XmlResultNamedDotSlashRecogResult",
+     [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "./recogResult.txt"}}); }, 2,
+     "Error: outputXmlFile \"./recogResult.txt\" names \"out/recogResult.txt\", which the run writes itself",
+     kPromptSeconds, 0, noOutputs},
+    {"XmlResultNamedOutputNetb",
+     [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "output.netb"}}); }, 2,
+     "Error: outputXmlFile \"output.netb\" names \"out/output.netb\", which the run writes itself", kPromptSeconds,
+     0, noOutputs},
+    {"XmlResultNamedFreely",
+     [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "result.xml"}}); }, 0, "Done!",
+     kHangGuardSeconds, 0,
+     [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/result.xml"))); }},
     // A full disk ends the run at the output that does not fit, with the file's name.
     fullDiskRow("FullDiskAtTheTextLines", 8, "Error in writing out/output.nt (line ", noXmlResult),
     fullDiskRow("FullDiskAtTheDictionary", 48, "Error in writing out/output.dic (line ", noXmlResult),
