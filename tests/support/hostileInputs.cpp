@@ -32,7 +32,9 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   EXPECT_LE(result.cpuSeconds, row.cpuSeconds);
   EXPECT_EQ(result.status, row.status) << console;
   EXPECT_NE(console.find(row.message), std::string::npos) << "wanted: " << row.message << "\ngot:\n" << console;
-  if (row.maxPeakKb > 0) EXPECT_LE(result.peakKb, row.maxPeakKb);
+  if (row.maxPeakKb > 0) {
+    EXPECT_LE(result.peakKb, row.maxPeakKb);
+  }
   if (row.after) row.after(work);
 }
 
