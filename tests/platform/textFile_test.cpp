@@ -166,7 +166,9 @@ TEST(TextFile, OnlyRegularFilesOpen) {
       int expected = c.errorNumber == EINVAL && c.path == dir.file("fifo") && mode[0] != 'r' ? ENXIO : c.errorNumber;
       EXPECT_EQ(f != nullptr, expected == 0) << c.path << " " << mode;
       if (f != nullptr) fclose(f);
-      if (expected != 0) EXPECT_EQ(errno, expected) << c.path << " " << mode;
+      if (expected != 0) {
+        EXPECT_EQ(errno, expected) << c.path << " " << mode;
+      }
     }
   }
 }
