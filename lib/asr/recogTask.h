@@ -22,7 +22,8 @@ struct featureSpan {
 featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int frameSize, int overlap);
 
 // Fatal unless the features fit the models: their streams together as wide as vecSize, and every
-// kind the vector-size line of a mac file names equal to the configuration's TARGETKIND.
+// kind the vector-size line of a mac file names, in any case, equal to the configuration's
+// TARGETKIND but for the qualifiers without effect.
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize);
 
 // The candidates kept per frame and the arena length of the search, from the largest successor
