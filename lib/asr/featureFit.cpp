@@ -1,5 +1,6 @@
-// Refuses features that are not those the models were trained on: the search would grade them all
-// the same and the grade would mean nothing.
+// Refuses features that cannot be graded: features that are the same for every recording, or
+// features that are not those the models were trained on. The search would grade them all the same
+// and the grade would mean nothing.
 #include <strings.h>
 
 #include <optional>
@@ -9,6 +10,8 @@
 
 #include "CMel.h"
 #include "fatalError.h"
+#include "fbankInfo.h"
+#include "melGeometry.h"
 #include "parmKind.h"
 #include "recogTask.h"
 
@@ -53,6 +56,16 @@ std::string configName(const recogParam& param) {
 }
 
 }  // namespace
+
+void checkFilterBand(const recogParam& param, int sampleRate) {
+  const melConfig config = runConfig(param.featureConfigFile);
+  const melGeometry geometry = melGeometryCheck(config, sampleRate, param.featureConfigFile.c_str());
+  const fbankBand band = fbankBandOf(geometry.frameSize, geometry.sampPeriod, config);
+  if (band.klo <= band.khi) return;
+  fatalErrorf("Error: The filter band of %s holds no FFT line: LOFREQ=%g Hz, HIFREQ=%g Hz (line %d in %s)",
+              configName(param).c_str(), static_cast<double>(config.loFreq), static_cast<double>(config.hiFreq),
+              __LINE__, kSource);
+}
 
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize) {
   const std::string config = configName(param);
