@@ -219,7 +219,8 @@ TEST(parmKindTest, OnlyKnownBaseNamesNameAKindWhichPrintsItsQualifiersInBitOrder
       EXPECT_EQ(parmKind2str(*row.kind), row.name);
     }
   }
-  // Base codes past the table name no base kind.
+  // Base codes past the table name no base kind: 12 is the first of them.
+  EXPECT_EQ(parmKind2str(12 | KIND_E), "ANON_E");
   EXPECT_EQ(parmKind2str(0x3f | KIND_E), "ANON_E");
 }
 
