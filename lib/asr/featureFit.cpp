@@ -1,11 +1,17 @@
-// Refuses features that are not those the models were trained on: the search would grade them all
-// the same and the grade would mean nothing.
+// Refuses features that cannot be graded: features that are the same for every recording, or
+// features that are not those the models were trained on. The search would grade them all the same
+// and the grade would mean nothing.
+#include <strings.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CMel.h"
 #include "fatalError.h"
+#include "fbankInfo.h"
+#include "melGeometry.h"
 #include "parmKind.h"
 #include "recogTask.h"
 
@@ -13,32 +19,56 @@ namespace {
 
 const char kSource[] = "lib\\recogTask";
 
-// The texts between '<' and '>' on the vector-size line that name a kind; the duration and
-// covariance kinds (<NULLD>, <DIAGC>, ...) name none.
+// The model format's keywords that may stand on the vector-size line beside the kind.
+bool isModelFormatKeyword(const std::string& text) {
+  static const char* const kKeywords[] = {"VECSIZE", "STREAMINFO", "MSDINFO",  "NULLD", "POISSOND", "GAMMAD",
+                                          "GEND",    "DIAGC",      "INVDIAGC", "FULLC", "LLTC",     "XFORMC"};
+  for (const char* keyword : kKeywords) {
+    if (strcasecmp(text.c_str(), keyword) == 0) return true;
+  }
+  return false;
+}
+
+// The texts between '<' and '>' on the vector-size line that name a kind: all but the format's
+// other keywords.
 std::vector<std::string> modelKindTexts(const std::string& vecSizeLine) {
   std::vector<std::string> kinds;
   for (size_t open = vecSizeLine.find('<'); open != std::string::npos; open = vecSizeLine.find('<', open + 1)) {
     const size_t close = vecSizeLine.find('>', open + 1);
     if (close == std::string::npos) break;
     std::string text = vecSizeLine.substr(open + 1, close - open - 1);
-    if (parmKindOf(text)) kinds.push_back(std::move(text));
+    if (!isModelFormatKeyword(text)) kinds.push_back(std::move(text));
   }
   return kinds;
 }
 
-// The kind the front end computed with; wave2feature has already refused a named file that does not
-// open, so this reading prints nothing.
-parmKind configuredKind(const std::string& configFile) {
+// The configuration the front end computes with; wave2feature has already refused a named file
+// that does not open, so this reading prints nothing.
+melConfig runConfig(const std::string& configFile) {
   CMel mel;
   if (!configFile.empty()) mel.readConfig(configFile.c_str());
-  return mel.config().targetKind;
+  return mel.config();
+}
+
+// The configuration as the messages name it.
+std::string configName(const recogParam& param) {
+  return param.featureConfigFile.empty() ? "the default configuration" : "\"" + param.featureConfigFile + "\"";
 }
 
 }  // namespace
 
+void checkFilterBand(const recogParam& param, int sampleRate) {
+  const melConfig config = runConfig(param.featureConfigFile);
+  const melGeometry geometry = melGeometryCheck(config, sampleRate, param.featureConfigFile.c_str());
+  const fbankBand band = fbankBandOf(geometry.frameSize, geometry.sampPeriod, config);
+  if (band.klo <= band.khi) return;
+  fatalErrorf("Error: The filter band of %s holds no FFT line: LOFREQ=%g Hz, HIFREQ=%g Hz (line %d in %s)",
+              configName(param).c_str(), static_cast<double>(config.loFreq), static_cast<double>(config.hiFreq),
+              __LINE__, kSource);
+}
+
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize) {
-  const std::string config =
-      param.featureConfigFile.empty() ? "the default configuration" : "\"" + param.featureConfigFile + "\"";
+  const std::string config = configName(param);
   int width = 0;
   for (int k = 0; k < models.m_streamNum && k < MAX_STREAM_NUM; ++k) width += models.m_streamWidth[k];
   if (width != vecSize) {
@@ -46,9 +76,11 @@ void checkFeaturesFitModels(const macroClass& models, const recogParam& param, i
                 "vecSize=%d (line %d in %s)",
                 param.macFile.c_str(), width, config.c_str(), vecSize, __LINE__, kSource);
   }
-  const parmKind kind = configuredKind(param.featureConfigFile);
+  const parmKind kind = runConfig(param.featureConfigFile).targetKind;
   for (const std::string& text : modelKindTexts(models.m_vecSizeLine)) {
-    if (*parmKindOf(text) == kind) continue;
+    // A name this front end cannot compute fits no configuration.
+    const std::optional<parmKind> modelKind = parmKindOfAnyCase(text);
+    if (modelKind && (*modelKind & ~KIND_WITHOUT_EFFECT) == (kind & ~KIND_WITHOUT_EFFECT)) continue;
     fatalErrorf("Error: The models of \"%s\" are of kind %s, the features computed with %s are of kind %s (line %d "
                 "in %s)",
                 param.macFile.c_str(), text.c_str(), config.c_str(), parmKind2str(kind).c_str(), __LINE__, kSource);

@@ -21,8 +21,13 @@ struct featureSpan {
 // The span of the speech from beginSample to endSample (the whole recording without end points).
 featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int frameSize, int overlap);
 
+// Fatal when the filter band of the feature configuration holds no spectral line at sampleRate:
+// every recording would have the same features.
+void checkFilterBand(const recogParam& param, int sampleRate);
+
 // Fatal unless the features fit the models: their streams together as wide as vecSize, and every
-// kind the vector-size line of a mac file names equal to the configuration's TARGETKIND.
+// kind the vector-size line of a mac file names, in any case, equal to the configuration's
+// TARGETKIND but for the qualifiers without effect.
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize);
 
 // Fatal when outputXmlFile names, within outputDir, one of the files the run writes there under a

@@ -69,6 +69,7 @@ std::vector<float> recogTaskClass::wave2feature(const recogParam& param, const i
   printf("\twaveBeginIndex=%d, waveEndIndex=%d\n", span.firstSample, span.lastSample);
   printf("\twaveBeginFrameId=%d, waveEndFrameId=%d\n", span.beginFrame, span.endFrame);
 
+  checkFilterBand(param, sampleRate);
   const char* configPath = param.featureConfigFile.c_str();
   CMel mel;
   mel.wave2mfcc(samples + span.firstSample, sampleRate, bitsPerSample, span.lastSample - span.firstSample + 1,

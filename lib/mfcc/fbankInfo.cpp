@@ -7,7 +7,30 @@ namespace {
 
 double mel(double hertzOver700) { return 1127.0 * std::log(1.0 + hertzOver700); }
 
+// The smallest power of two that holds the frame, at least 2.
+int fftSizeOf(int frameSize) {
+  int n = 2;
+  while (n < frameSize) n *= 2;
+  return n;
+}
+
 }  // namespace
+
+fbankBand fbankBandOf(int frameSize, int sampPeriod, const melConfig& config) {
+  const int fftN = fftSizeOf(frameSize);
+  const int lines = fftN / 2;
+  // Seconds per sample times N: a frequency times this is a line offset.
+  const double hertzToLines = sampPeriod * 1.0e-7 * fftN;
+  fbankBand band{2, lines};
+  if (config.loFreq >= 0) {
+    // Clamped in double so that a huge LOFREQ converts to int safely.
+    band.klo = static_cast<int>(std::clamp(config.loFreq * hertzToLines + 2.5, 2.0, lines + 1.0));
+  }
+  if (config.hiFreq >= 0) {
+    band.khi = static_cast<int>(std::min(config.hiFreq * hertzToLines + 0.5, static_cast<double>(lines)));
+  }
+  return band;
+}
 
 fbankInfo fbankCreate(int frameSize, int sampPeriod, const melConfig& config) {
   fbankInfo fb;
@@ -15,26 +38,15 @@ fbankInfo fbankCreate(int frameSize, int sampPeriod, const melConfig& config) {
   fb.numChans = config.numChans;
   fb.sampPeriod = sampPeriod;
   fb.usePower = config.usePower;
-  fb.fftN = 2;
-  while (fb.fftN < frameSize) fb.fftN *= 2;
+  fb.fftN = fftSizeOf(frameSize);
   const int lines = fb.fftN / 2;
   const int M = fb.numChans;
   fb.fres = static_cast<float>(1.0e7 / (static_cast<double>(sampPeriod) * fb.fftN * 700.0));
-  // Seconds per sample times N: a frequency times this is a line offset.
-  const double hertzToLines = sampPeriod * 1.0e-7 * fb.fftN;
-
-  double mlo = 0, mhi = mel(lines * static_cast<double>(fb.fres));
-  fb.klo = 2;
-  fb.khi = lines;
-  if (config.loFreq >= 0) {
-    mlo = mel(config.loFreq / 700.0);
-    // Clamped in double so that a huge LOFREQ converts to int safely.
-    fb.klo = static_cast<int>(std::clamp(config.loFreq * hertzToLines + 2.5, 2.0, lines + 1.0));
-  }
-  if (config.hiFreq >= 0) {
-    mhi = mel(config.hiFreq / 700.0);
-    fb.khi = static_cast<int>(std::min(config.hiFreq * hertzToLines + 0.5, static_cast<double>(lines)));
-  }
+  const fbankBand band = fbankBandOf(frameSize, sampPeriod, config);
+  fb.klo = band.klo;
+  fb.khi = band.khi;
+  const double mlo = config.loFreq >= 0 ? mel(config.loFreq / 700.0) : 0;
+  const double mhi = config.hiFreq >= 0 ? mel(config.hiFreq / 700.0) : mel(lines * static_cast<double>(fb.fres));
 
   fb.cf.assign(M + 2, 0.0f);
   for (int c = 1; c <= M + 1; ++c) fb.cf[c] = static_cast<float>(mlo + (static_cast<double>(c) / (M + 1)) * (mhi - mlo));

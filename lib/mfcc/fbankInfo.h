@@ -20,6 +20,15 @@ struct fbankInfo {
   std::vector<float> x;       // FFT work array of fftN floats
 };
 
+// The spectral lines klo..khi that LOFREQ and HIFREQ leave to the filterbank of a frame;
+// none when klo > khi.
+struct fbankBand {
+  int klo = 0, khi = 0;
+};
+
+// frameSize at least 2, sampPeriod at least 1.
+fbankBand fbankBandOf(int frameSize, int sampPeriod, const melConfig& config);
+
 // frameSize at least 2, numChans 1..32767, sampPeriod at least 1.
 fbankInfo fbankCreate(int frameSize, int sampPeriod, const melConfig& config);
 

@@ -1,5 +1,6 @@
 #include "parmKind.h"
 
+#include <cctype>
 #include <iterator>
 
 namespace {
@@ -42,6 +43,12 @@ std::optional<parmKind> parmKindOf(const std::string& text) {
     return static_cast<parmKind>(base | qualifiers);
   }
   return std::nullopt;
+}
+
+std::optional<parmKind> parmKindOfAnyCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return parmKindOf(upper);
 }
 
 parmKind str2parmKind(const std::string& text) { return parmKindOf(text).value_or(KIND_ANON); }

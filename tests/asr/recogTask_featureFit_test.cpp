@@ -158,11 +158,62 @@ std::vector<FitRow> fitRows() {
          return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><DIAGC>") + energyConfig(work));
        },
        0, ""},
+      // A kind this front end cannot compute fits no configuration.
       {"ModelsNameAnUnknownKind",
        [](const ScratchDir& work) {
-         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><PLP_0_D_A><DIAGC>") + energyConfig(work));
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><PLP_0_D_A><DIAGC>"));
        },
-       0, ""},
+       2,
+       "Error: The models of \"{work}/words.mac\" are of kind PLP_0_D_A, the features computed with "
+       "\"examples/words/words.cfg\" are of kind MFCC_D_A_0 (line # in lib\\recogTask)"},
+      {"ModelsNameAnUnknownKindWithTheQualifiersOfTheConfiguration",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><PLP_E_D_A><DIAGC>") + energyConfig(work));
+       },
+       2,
+       "Error: The models of \"{work}/words.mac\" are of kind PLP_E_D_A, the features computed with "
+       "\"{work}/e.cfg\" are of kind MFCC_E_D_A (line # in lib\\recogTask)"},
+      {"ModelsNameAMisspeltKind",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><MFFC_0_D_A><DIAGC>"));
+       },
+       2,
+       "Error: The models of \"{work}/words.mac\" are of kind MFFC_0_D_A, the features computed with "
+       "\"examples/words/words.cfg\" are of kind MFCC_D_A_0 (line # in lib\\recogTask)"},
+      // The model format's keywords are read without regard to case.
+      {"ModelKindInLowerCaseOtherThanTheConfiguration",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<vecsize> 39 <nulld><mfcc_e_d_a><diagc>"));
+       },
+       2,
+       "Error: The models of \"{work}/words.mac\" are of kind mfcc_e_d_a, the features computed with "
+       "\"examples/words/words.cfg\" are of kind MFCC_D_A_0 (line # in lib\\recogTask)"},
+      {"ModelKindInLowerCase",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<vecsize> 39 <nulld><mfcc_0_d_a><diagc>"));
+       },
+       0, "", true},
+      {"ModelsNameTheFormatsOtherKeywords",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work,
+                                          "<VECSIZE> 39 <PoissonD><GAMMAD><GEND><MFCC_0_D_A><InvDiagC><FULLC>"
+                                          "<LLTC><XFORMC><STREAMINFO><MSDINFO>"));
+       },
+       0, "", true},
+      // _N, _C, _K and _V change nothing in the features; _Z removes the cepstral means.
+      {"ConfigurationQualifierWithoutEffect",
+       [](const ScratchDir& work) { return assessing(work, configKey(work, "n.cfg", "MFCC_0_D_A", "MFCC_0_D_A_N")); },
+       0, "", true},
+      {"ModelQualifiersWithoutEffect",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><MFCC_0_D_A_C_K_V><DIAGC>"));
+       },
+       0, "", true},
+      {"ConfigurationWithMeanRemoval",
+       [](const ScratchDir& work) { return assessing(work, configKey(work, "z.cfg", "MFCC_0_D_A", "MFCC_0_D_A_Z")); },
+       2,
+       std::string(kModelsAre0DA) +
+           "the features computed with \"{work}/z.cfg\" are of kind MFCC_D_A_Z_0 (line # in lib\\recogTask)"},
   };
 }
 

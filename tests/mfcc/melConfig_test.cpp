@@ -219,8 +219,26 @@ TEST(parmKindTest, OnlyKnownBaseNamesNameAKindWhichPrintsItsQualifiersInBitOrder
       EXPECT_EQ(parmKind2str(*row.kind), row.name);
     }
   }
-  // Base codes past the table name no base kind.
+  // Base codes past the table name no base kind: 12 is the first of them.
+  EXPECT_EQ(parmKind2str(12 | KIND_E), "ANON_E");
   EXPECT_EQ(parmKind2str(0x3f | KIND_E), "ANON_E");
+}
+
+TEST(parmKindTest, ModelFilesNameKindsInAnyCase) {
+  const struct {
+    const char* text;
+    std::optional<parmKind> kind;
+  } cases[] = {
+      {"mfcc_0_d_a", KIND_MFCC | KIND_0 | KIND_D | KIND_A},
+      {"Mfcc_E_d_A", 838},
+      {"lpdelcep", 259},
+      {"plp_e", std::nullopt},
+      {"nulld", std::nullopt},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(parmKindOfAnyCase(row.text), row.kind);
+  }
 }
 
 }  // namespace

@@ -153,6 +153,13 @@ HostileRow fullDiskRow(const std::string& name, long fileSizeBytes, const std::s
           std::move(after), 0, fileSizeBytes};
 }
 
+// The assessment with the example's feature configuration and the given lines after its own (the
+// later line wins), as f.cfg.
+HostileRun assessingConfig(const ScratchDir& work, const std::string& lines) {
+  writeFile(work.file("f.cfg"), readFile(projectRoot() + "/examples/words/words.cfg") + lines);
+  return assessing(work, {{"featureConfigFile", "f.cfg"}});
+}
+
 const HostileRow kRows[] = {
     {"MissingRecording", [](const ScratchDir& work) { return withRecording(work, "a.wav"); }, 2,
      "Can't open wave file a.wav (line 24 in lib\\audioFile)", kHangGuardSeconds},
@@ -319,6 +326,32 @@ const HostileRow kRows[] = {
     fullDiskRow("FullDiskAtTheDictionary", 48, "Error in writing out/output.dic (line ", noXmlResult),
     fullDiskRow("FullDiskAtTheNetText", 200, "Error in writing out/output.net (line ", noXmlResult),
     fullDiskRow("FullDiskAtTheXmlResult", 4096, "Error: cannot write out/output.xml (line ", noResultAfterXml),
+    // A filter band without a spectral line gives every recording the same features. At 16000 Hz
+    // with 400-sample frames the lines are 2 to 256, 31.25 Hz apart.
+    {"FilterBandUpTo1Hz", [](const ScratchDir& work) { return assessingConfig(work, "HIFREQ = 1\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=-1 Hz, HIFREQ=1 Hz (line ", kPromptSeconds, 0,
+     noXmlResult},
+    {"FilterBandUpTo0Hz", [](const ScratchDir& work) { return assessingConfig(work, "HIFREQ = 0\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=-1 Hz, HIFREQ=0 Hz (line ", kPromptSeconds, 0,
+     noXmlResult},
+    {"FilterBandFromHalfTheRate", [](const ScratchDir& work) { return assessingConfig(work, "LOFREQ = 8000\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=8000 Hz, HIFREQ=-1 Hz (line ", kPromptSeconds,
+     0, noXmlResult},
+    {"FilterBandFrom1e30Hz", [](const ScratchDir& work) { return assessingConfig(work, "LOFREQ = 1e30\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=1e+30 Hz, HIFREQ=-1 Hz (line ", kPromptSeconds,
+     0, noXmlResult},
+    {"FilterBandFromAboveItsTop",
+     [](const ScratchDir& work) { return assessingConfig(work, "LOFREQ = 5000\nHIFREQ = 1000\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=5000 Hz, HIFREQ=1000 Hz (line ", kPromptSeconds,
+     0, noXmlResult},
+    // 7960 Hz rounds to line 257, 7950 Hz to line 256, the top one; 47 Hz rounds to line 2, the lowest.
+    {"FilterBandFrom7960Hz", [](const ScratchDir& work) { return assessingConfig(work, "LOFREQ = 7960\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=7960 Hz, HIFREQ=-1 Hz (line ", kPromptSeconds,
+     0, noXmlResult},
+    {"FilterBandOfTheTopLine", [](const ScratchDir& work) { return assessingConfig(work, "LOFREQ = 7950\n"); }, 0,
+     "Done!", kHangGuardSeconds, 0, xmlResult},
+    {"FilterBandOfTheLowestLine", [](const ScratchDir& work) { return assessingConfig(work, "HIFREQ = 47\n"); }, 0,
+     "Done!", kHangGuardSeconds, 0, xmlResult},
 };
 
 class SpeechScorerHostileInputs : public ::testing::TestWithParam<HostileRow> {};
