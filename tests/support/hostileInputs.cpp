@@ -29,11 +29,11 @@ void expectHostileRow(const std::string& program, const HostileRow& row) {
   ProcessResult result = runProcess(argv, options);
   std::string console = result.out + result.err;
   ASSERT_FALSE(result.timedOut) << row.name << " still ran after " << options.timeoutSeconds << " s\n" << console;
-  EXPECT_LE(result.cpuSeconds, row.cpuSeconds);
+  EXPECT_LE(result.cpuSeconds, row.cpuSeconds) << "CPU time over its bound";
   EXPECT_EQ(result.status, row.status) << console;
   EXPECT_NE(console.find(row.message), std::string::npos) << "wanted: " << row.message << "\ngot:\n" << console;
   if (row.maxPeakKb > 0) {
-    EXPECT_LE(result.peakKb, row.maxPeakKb);
+    EXPECT_LE(result.peakKb, row.maxPeakKb) << "peak memory over its bound";
   }
   if (row.after) row.after(work);
 }
