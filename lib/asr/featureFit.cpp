@@ -19,10 +19,13 @@ namespace {
 
 const char kSource[] = "lib\\recogTask";
 
-// The model format's keywords that may stand on the vector-size line beside the kind.
+// The model format's keywords that may stand on the vector-size line beside the kind: the global
+// options. The names and macros that follow some of them stand outside '<' and '>'.
 bool isModelFormatKeyword(const std::string& text) {
-  static const char* const kKeywords[] = {"VECSIZE", "STREAMINFO", "MSDINFO",  "NULLD", "POISSOND", "GAMMAD",
-                                          "GEND",    "DIAGC",      "INVDIAGC", "FULLC", "LLTC",     "XFORMC"};
+  static const char* const kKeywords[] = {"VECSIZE", "STREAMINFO", "MSDINFO",    "NULLD",      "POISSOND",
+                                          "GAMMAD",  "GEND",       "DIAGC",      "INVDIAGC",   "FULLC",
+                                          "LLTC",    "XFORMC",     "HMMSETID",   "PROJSIZE",   "INPUTXFORM",
+                                          "PARENTXFORM"};
   for (const char* keyword : kKeywords) {
     if (strcasecmp(text.c_str(), keyword) == 0) return true;
   }

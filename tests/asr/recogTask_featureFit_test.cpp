@@ -200,6 +200,19 @@ std::vector<FitRow> fitRows() {
                                           "<LLTC><XFORMC><STREAMINFO><MSDINFO>"));
        },
        0, "", true},
+      {"ModelsNameTheSetsIdentifier",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><MFCC_0_D_A><DIAGC><HMMSETID> words"));
+       },
+       0, "", true},
+      // The global options' names and macros stand outside '<' and '>'.
+      {"ModelsNameTheFormatsOtherGlobalOptions",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work,
+                                          "<VECSIZE> 39 <NULLD><MFCC_0_D_A><DIAGC><ProjSize> 13 <InputXForm> ~j "
+                                          "\"front\" <parentxform> ~a \"parent\""));
+       },
+       0, "", true},
       // _N, _C, _K and _V change nothing in the features; _Z removes the cepstral means.
       {"ConfigurationQualifierWithoutEffect",
        [](const ScratchDir& work) { return assessing(work, configKey(work, "n.cfg", "MFCC_0_D_A", "MFCC_0_D_A_N")); },
