@@ -213,6 +213,28 @@ std::vector<FitRow> fitRows() {
                                           "\"front\" <parentxform> ~a \"parent\""));
        },
        0, "", true},
+      // An editor's TABs and byte-order mark read like blanks and nothing.
+      {"ConfigurationWithTabsAroundTheWindowSize",
+       [](const ScratchDir& work) {
+         return assessing(work, configKey(work, "tab.cfg", "WINDOWSIZE = ", "WINDOWSIZE\t=\t"));
+       },
+       0, "", true},
+      {"ConfigurationWithTabsAroundEveryKey",
+       [](const ScratchDir& work) {
+         std::string text = readFile(kWords + "words.cfg");
+         for (size_t at = text.find(" = "); at != std::string::npos; at = text.find(" = ", at)) {
+           text.replace(at, 3, "\t=\t");
+         }
+         writeFile(work.file("tabs.cfg"), text);
+         return assessing(work, "featureConfigFile = " + work.file("tabs.cfg") + "\n");
+       },
+       0, "", true},
+      {"ConfigurationWithAByteOrderMark",
+       [](const ScratchDir& work) {
+         writeFile(work.file("bom.cfg"), "\xEF\xBB\xBF" + readFile(kWords + "words.cfg"));
+         return assessing(work, "featureConfigFile = " + work.file("bom.cfg") + "\n");
+       },
+       0, "", true},
       // _N, _C, _K and _V change nothing in the features; _Z removes the cepstral means.
       {"ConfigurationQualifierWithoutEffect",
        [](const ScratchDir& work) { return assessing(work, configKey(work, "n.cfg", "MFCC_0_D_A", "MFCC_0_D_A_N")); },
