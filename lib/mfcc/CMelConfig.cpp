@@ -58,7 +58,10 @@ void splitKeyValue(const std::string& line, std::string& key, std::string& value
 
 }  // namespace
 
-void CMel::setTargetKind(const std::string& text) { m_config.targetKind = str2parmKind(text); }
+void CMel::setTargetKind(const std::string& text) {
+  m_config.targetKind = str2parmKind(text);
+  m_targetKindText = text;
+}
 
 void CMel::readConfig(const char* path) {
   FILE* file = fileOpen(path, "r");

@@ -163,6 +163,14 @@ TEST_F(configTest, TheModelSetsConfigurationReads) {
   EXPECT_EQ(editedMel.config(), expected);
 }
 
+TEST_F(configTest, TheKindTextIsKeptAsRead) {
+  CMel mel;
+  EXPECT_EQ(mel.targetKindText(), "");
+  mel.readConfig(config("TARGETKIND = mfcc_0\t_d_a\nNUMCEPS = 5\n").c_str());
+  EXPECT_EQ(mel.targetKindText(), "mfcc_0_d_a");
+  EXPECT_EQ(mel.config().targetKind, KIND_ANON);
+}
+
 std::string repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
