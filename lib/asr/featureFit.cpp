@@ -19,10 +19,13 @@ namespace {
 
 const char kSource[] = "lib\\recogTask";
 
-// The model format's keywords that may stand on the vector-size line beside the kind.
+// The model format's keywords that may stand on the vector-size line beside the kind: the global
+// options. The names and macros that follow some of them stand outside '<' and '>'.
 bool isModelFormatKeyword(const std::string& text) {
-  static const char* const kKeywords[] = {"VECSIZE", "STREAMINFO", "MSDINFO",  "NULLD", "POISSOND", "GAMMAD",
-                                          "GEND",    "DIAGC",      "INVDIAGC", "FULLC", "LLTC",     "XFORMC"};
+  static const char* const kKeywords[] = {"VECSIZE", "STREAMINFO", "MSDINFO",    "NULLD",      "POISSOND",
+                                          "GAMMAD",  "GEND",       "DIAGC",      "INVDIAGC",   "FULLC",
+                                          "LLTC",    "XFORMC",     "HMMSETID",   "PROJSIZE",   "INPUTXFORM",
+                                          "PARENTXFORM"};
   for (const char* keyword : kKeywords) {
     if (strcasecmp(text.c_str(), keyword) == 0) return true;
   }
@@ -42,12 +45,12 @@ std::vector<std::string> modelKindTexts(const std::string& vecSizeLine) {
   return kinds;
 }
 
-// The configuration the front end computes with; wave2feature has already refused a named file
-// that does not open, so this reading prints nothing.
-melConfig runConfig(const std::string& configFile) {
+// The front end configured as for the run; wave2feature has already refused a named file that
+// does not open, so this reading prints nothing.
+CMel runFrontEnd(const std::string& configFile) {
   CMel mel;
   if (!configFile.empty()) mel.readConfig(configFile.c_str());
-  return mel.config();
+  return mel;
 }
 
 // The configuration as the messages name it.
@@ -55,10 +58,19 @@ std::string configName(const recogParam& param) {
   return param.featureConfigFile.empty() ? "the default configuration" : "\"" + param.featureConfigFile + "\"";
 }
 
+// A TARGETKIND the front end cannot read gives features of no kind (ANON), whose width and kind
+// the user never wrote: a refusal names the value as written instead.
+void refuseUnreadableTargetKind(const CMel& frontEnd, const recogParam& param) {
+  const std::string& text = frontEnd.targetKindText();
+  if (text.empty() || parmKindOf(text)) return;
+  fatalErrorf("Error: The feature configuration %s names no kind the front end reads: TARGETKIND=%s (line %d in %s)",
+              configName(param).c_str(), text.c_str(), __LINE__, kSource);
+}
+
 }  // namespace
 
 void checkFilterBand(const recogParam& param, int sampleRate) {
-  const melConfig config = runConfig(param.featureConfigFile);
+  const melConfig config = runFrontEnd(param.featureConfigFile).config();
   const melGeometry geometry = melGeometryCheck(config, sampleRate, param.featureConfigFile.c_str());
   const fbankBand band = fbankBandOf(geometry.frameSize, geometry.sampPeriod, config);
   if (band.klo <= band.khi) return;
@@ -69,18 +81,21 @@ void checkFilterBand(const recogParam& param, int sampleRate) {
 
 void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize) {
   const std::string config = configName(param);
+  const CMel frontEnd = runFrontEnd(param.featureConfigFile);
   int width = 0;
   for (int k = 0; k < models.m_streamNum && k < MAX_STREAM_NUM; ++k) width += models.m_streamWidth[k];
   if (width != vecSize) {
+    refuseUnreadableTargetKind(frontEnd, param);
     fatalErrorf("Error: The models of \"%s\" take %d values per frame, the features computed with %s have "
                 "vecSize=%d (line %d in %s)",
                 param.macFile.c_str(), width, config.c_str(), vecSize, __LINE__, kSource);
   }
-  const parmKind kind = runConfig(param.featureConfigFile).targetKind;
+  const parmKind kind = frontEnd.config().targetKind;
   for (const std::string& text : modelKindTexts(models.m_vecSizeLine)) {
     // A name this front end cannot compute fits no configuration.
     const std::optional<parmKind> modelKind = parmKindOfAnyCase(text);
     if (modelKind && (*modelKind & ~KIND_WITHOUT_EFFECT) == (kind & ~KIND_WITHOUT_EFFECT)) continue;
+    refuseUnreadableTargetKind(frontEnd, param);
     fatalErrorf("Error: The models of \"%s\" are of kind %s, the features computed with %s are of kind %s (line %d "
                 "in %s)",
                 param.macFile.c_str(), text.c_str(), config.c_str(), parmKind2str(kind).c_str(), __LINE__, kSource);

@@ -24,6 +24,9 @@ class CMel {
   // standard output and changes nothing.
   void readConfig(const char* path);
   void setTargetKind(const std::string& text);
+  // The text the kind was last set from (a file's value without its blanks and TABs); empty when
+  // none was set.
+  const std::string& targetKindText() const { return m_targetKindText; }
 
   // The matrix of the last analysis: numFrames() rows of vecSize() floats. It belongs to the
   // object: copy it before the object goes away or analyses again.
@@ -48,6 +51,7 @@ class CMel {
   std::vector<float> m_hamming;
   std::vector<float> m_lifter;
   melConfig m_config;
+  std::string m_targetKindText;
   // Built with the filterbank, once per analysis.
   std::vector<float> m_dct;
   std::vector<float> m_chans;

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "CMel.h"
 #include "textFile.h"
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // atof's double as a float, out-of-range values becoming infinities rather than undefined.
 float toFloat(double value) {
@@ -37,12 +40,12 @@ bool readLine(FILE* file, std::string& line) {
   return !line.empty();
 }
 
-// Blanks are dropped (TABs stay); the key ends at the first '=', a run of '=' is one
-// separator and the value ends at the next '='.
+// Blanks and TABs are dropped; the key ends at the first '=', a run of '=' is one separator and
+// the value ends at the next '='.
 void splitKeyValue(const std::string& line, std::string& key, std::string& value) {
   std::string text;
   for (char c : line) {
-    if (c != ' ') text.push_back(c);
+    if (c != ' ' && c != '\t') text.push_back(c);
   }
   size_t eq = text.find('=');
   key = text.substr(0, eq);
@@ -55,7 +58,10 @@ void splitKeyValue(const std::string& line, std::string& key, std::string& value
 
 }  // namespace
 
-void CMel::setTargetKind(const std::string& text) { m_config.targetKind = str2parmKind(text); }
+void CMel::setTargetKind(const std::string& text) {
+  m_config.targetKind = str2parmKind(text);
+  m_targetKindText = text;
+}
 
 void CMel::readConfig(const char* path) {
   FILE* file = fileOpen(path, "r");
@@ -87,7 +93,9 @@ void CMel::readConfig(const char* path) {
                   {"USEHAMMING", &melConfig::useHamming, false}};
 
   std::string line, key, value;
-  while (readLine(file, line)) {
+  for (bool firstLine = true; readLine(file, line); firstLine = false) {
+    // Editors may start the file with a UTF-8 byte-order mark, which would join the first key.
+    if (firstLine && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     splitKeyValue(line, key, value);
     // SOURCEKIND, SOURCEFORMAT and unknown keys change nothing, nor does a key without a value.
     if (key.empty() || value.empty()) continue;

@@ -42,6 +42,13 @@ std::string thirteenCepstra(const ScratchDir& work) {
   return configKey(work, "n13.cfg", "NUMCEPS = 12", "NUMCEPS = 13");
 }
 
+// 39 cepstra of a kind the front end cannot read (it computes them as of no kind).
+std::string unreadableKindAtTheModelsWidth(const ScratchDir& work) {
+  const std::string plp = replaced(readFile(kWords + "words.cfg"), "MFCC_0_D_A", "PLP_0_D_A");
+  writeFile(work.file("plp.cfg"), replaced(plp, "NUMCEPS = 12", "NUMCEPS = 39"));
+  return "featureConfigFile = " + work.file("plp.cfg") + "\n";
+}
+
 // The key line of the example set's models with another vector-size line, written as work/words.mac.
 std::string modelsKey(const ScratchDir& work, const std::string& vecSizeLine) {
   writeFile(work.file("words.mac"), replaced(readFile(kWords + "words.mac"), kWordsKindLine, vecSizeLine));
@@ -200,6 +207,68 @@ std::vector<FitRow> fitRows() {
                                           "<LLTC><XFORMC><STREAMINFO><MSDINFO>"));
        },
        0, "", true},
+      {"ModelsNameTheSetsIdentifier",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><MFCC_0_D_A><DIAGC><HMMSETID> words"));
+       },
+       0, "", true},
+      // The global options' names and macros stand outside '<' and '>'.
+      {"ModelsNameTheFormatsOtherGlobalOptions",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work,
+                                          "<VECSIZE> 39 <NULLD><MFCC_0_D_A><DIAGC><ProjSize> 13 <InputXForm> ~j "
+                                          "\"front\" <parentxform> ~a \"parent\""));
+       },
+       0, "", true},
+      // An editor's TABs and byte-order mark read like blanks and nothing.
+      {"ConfigurationWithTabsAroundTheWindowSize",
+       [](const ScratchDir& work) {
+         return assessing(work, configKey(work, "tab.cfg", "WINDOWSIZE = ", "WINDOWSIZE\t=\t"));
+       },
+       0, "", true},
+      {"ConfigurationWithTabsAroundEveryKey",
+       [](const ScratchDir& work) {
+         std::string text = readFile(kWords + "words.cfg");
+         for (size_t at = text.find(" = "); at != std::string::npos; at = text.find(" = ", at)) {
+           text.replace(at, 3, "\t=\t");
+         }
+         writeFile(work.file("tabs.cfg"), text);
+         return assessing(work, "featureConfigFile = " + work.file("tabs.cfg") + "\n");
+       },
+       0, "", true},
+      {"ConfigurationWithAByteOrderMark",
+       [](const ScratchDir& work) {
+         writeFile(work.file("bom.cfg"), "\xEF\xBB\xBF" + readFile(kWords + "words.cfg"));
+         return assessing(work, "featureConfigFile = " + work.file("bom.cfg") + "\n");
+       },
+       0, "", true},
+      // A kind the front end cannot read is named as written, not by the width or kind it gives.
+      {"ConfigurationKindInLowerCase",
+       [](const ScratchDir& work) { return assessing(work, configKey(work, "lower.cfg", "MFCC_0_D_A", "mfcc_0_d_a")); },
+       2,
+       "Error: The feature configuration \"{work}/lower.cfg\" names no kind the front end reads: "
+       "TARGETKIND=mfcc_0_d_a (line # in lib\\recogTask)"},
+      {"ConfigurationKindQuoted",
+       [](const ScratchDir& work) {
+         return assessing(work, configKey(work, "quoted.cfg", "MFCC_0_D_A", "\"MFCC_0_D_A\""));
+       },
+       2,
+       "Error: The feature configuration \"{work}/quoted.cfg\" names no kind the front end reads: "
+       "TARGETKIND=\"MFCC_0_D_A\" (line # in lib\\recogTask)"},
+      // Here the width fits and the kind does not.
+      {"ConfigurationKindUnreadableAtTheModelsWidth",
+       [](const ScratchDir& work) {
+         return assessing(work, unreadableKindAtTheModelsWidth(work));
+       },
+       2,
+       "Error: The feature configuration \"{work}/plp.cfg\" names no kind the front end reads: "
+       "TARGETKIND=PLP_0_D_A (line # in lib\\recogTask)"},
+      // Models that name no kind take features of any kind of their width, as before.
+      {"ConfigurationKindUnreadableForModelsOfNoKind",
+       [](const ScratchDir& work) {
+         return assessing(work, modelsKey(work, "<VECSIZE> 39 <NULLD><DIAGC>") + unreadableKindAtTheModelsWidth(work));
+       },
+       0, ""},
       // _N, _C, _K and _V change nothing in the features; _Z removes the cepstral means.
       {"ConfigurationQualifierWithoutEffect",
        [](const ScratchDir& work) { return assessing(work, configKey(work, "n.cfg", "MFCC_0_D_A", "MFCC_0_D_A_N")); },

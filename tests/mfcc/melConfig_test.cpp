@@ -60,7 +60,18 @@ std::vector<readerCase> readerCases() {
        }},
       {"numbers end where atof stops", "SILFLOOR = 42dB\n", [](melConfig& c) { c.silFloor = 42; }},
       {"PREEMCOEF 0", "PREEMCOEF = 0\n", [](melConfig& c) { c.preEmph = 0; }},
-      {"a TAB before = makes the key unknown", "NUMCEPS\t= 5\n", unchanged},
+      {"TABs read like blanks", "NUMCEPS\t=\t5\nTARGETKIND =\tMFCC_0\t_D\t\n",
+       [](melConfig& c) {
+         c.numCeps = 5;
+         c.targetKind = KIND_MFCC | KIND_0 | KIND_D;
+       }},
+      {"a byte-order mark before the first key", "\xEF\xBB\xBFTARGETKIND = MFCC_0_D\nNUMCEPS = 5\n",
+       [](melConfig& c) {
+         c.targetKind = KIND_MFCC | KIND_0 | KIND_D;
+         c.numCeps = 5;
+       }},
+      {"a byte-order mark after the start joins its key", "NUMCHANS = 20\n\xEF\xBB\xBFNUMCEPS = 5\n",
+       [](melConfig& c) { c.numChans = 20; }},
       {"keys are case-sensitive", "numceps = 5\n", unchanged},
       {"a key alone and a key without value", "HIFREQ\nHIFREQ=\nLOFREQ = \n", unchanged},
       {"empty and blank lines", "\n   \n\nNUMCHANS = 20\n\n", [](melConfig& c) { c.numChans = 20; }},
@@ -144,6 +155,20 @@ TEST_F(configTest, TheModelSetsConfigurationReads) {
   expected.preEmph = 0.97f;
   EXPECT_EQ(mel.config(), expected);
   EXPECT_EQ(featureLayoutOf(mel.config()).vecSize, 26);
+  // As an editor may leave it: a byte-order mark, and TABs around the window size.
+  std::string edited = "\xEF\xBB\xBF" + readFile(data + "/mfcc_0_d_z.cfg");
+  edited.replace(edited.find("WINDOWSIZE = "), 13, "WINDOWSIZE\t=\t");
+  CMel editedMel;
+  editedMel.readConfig(config(edited).c_str());
+  EXPECT_EQ(editedMel.config(), expected);
+}
+
+TEST_F(configTest, TheKindTextIsKeptAsRead) {
+  CMel mel;
+  EXPECT_EQ(mel.targetKindText(), "");
+  mel.readConfig(config("TARGETKIND = mfcc_0\t_d_a\nNUMCEPS = 5\n").c_str());
+  EXPECT_EQ(mel.targetKindText(), "mfcc_0_d_a");
+  EXPECT_EQ(mel.config().targetKind, KIND_ANON);
 }
 
 std::string repeated(const std::string& piece, int times) {

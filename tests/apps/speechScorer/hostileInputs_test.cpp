@@ -352,6 +352,15 @@ const HostileRow kRows[] = {
      "Done!", kHangGuardSeconds, 0, xmlResult},
     {"FilterBandOfTheLowestLine", [](const ScratchDir& work) { return assessingConfig(work, "HIFREQ = 47\n"); }, 0,
      "Done!", kHangGuardSeconds, 0, xmlResult},
+    // The band follows the recording's own rate, not SOURCERATE: read at SOURCERATE's 32000 Hz the
+    // band from 7960 Hz would hold lines, read at its 8000 Hz the band from 4000 Hz would hold none.
+    {"FilterBandFrom7960HzWhateverTheSourceRate",
+     [](const ScratchDir& work) { return assessingConfig(work, "SOURCERATE = 312.5\nLOFREQ = 7960\n"); }, 2,
+     "Error: The filter band of \"f.cfg\" holds no FFT line: LOFREQ=7960 Hz, HIFREQ=-1 Hz (line ", kPromptSeconds,
+     0, noXmlResult},
+    {"FilterBandFrom4000HzWhateverTheSourceRate",
+     [](const ScratchDir& work) { return assessingConfig(work, "SOURCERATE = 1250\nLOFREQ = 4000\n"); }, 0, "Done!",
+     kHangGuardSeconds, 0, xmlResult},
 };
 
 class SpeechScorerHostileInputs : public ::testing::TestWithParam<HostileRow> {};
