@@ -138,6 +138,12 @@ void xmlResult(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(wor
 // Refused before any output was written.
 void noOutputs(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::is_empty(work.file("out"))); }
 
+// Refused before any output was written, with the error log of a fatal error.
+void noOutputsButTheErrorLog(const ScratchDir& work) {
+  noOutputs(work);
+  EXPECT_EQ(listDir(work.file("temp")).size(), 1u);
+}
+
 // Ended at the XML result, before the results written after it.
 void noResultAfterXml(const ScratchDir& work) {
   EXPECT_FALSE(std::filesystem::exists(work.file("out/score.txt")));
@@ -305,6 +311,10 @@ const HostileRow kRows[] = {
      2, "speechScorer: cannot write to standard output", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
+    // Any netType but the two nets would list no paths for the tree net and fail only after the models loaded.
+    {"NetType2", [](const ScratchDir& work) { return assessing(work, {{"netType", "2"}}); }, 2,
+     "Error in parsing assess.txt, netType = 2 is neither 0 (tree net) nor 1 (sausage net) (line ", kPromptSeconds,
+     kSmallPeakKb, noOutputsButTheErrorLog},
     // An XML result named as another output of the run would overwrite it or be overwritten.
     {"XmlResultNamedScoreTxt", [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "score.txt"}}); },
      2, "Error: outputXmlFile \"score.txt\" names \"out/score.txt\", which the run writes itself", kPromptSeconds, 0,
