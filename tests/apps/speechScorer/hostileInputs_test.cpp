@@ -315,6 +315,25 @@ const HostileRow kRows[] = {
     {"NetType2", [](const ScratchDir& work) { return assessing(work, {{"netType", "2"}}); }, 2,
      "Error in parsing assess.txt, netType = 2 is neither 0 (tree net) nor 1 (sausage net) (line ", kPromptSeconds,
      kSmallPeakKb, noOutputsButTheErrorLog},
+    // A wpa or pam dictionary out of byte order, as a locale's collation may leave it, is sorted in memory:
+    // each of its words is found.
+    {"WpaFileOutOfOrder",
+     [](const ScratchDir& work) {
+       writeFile(work.file("w.wpa"), "two\ttwo\nread\treed#red\neight\teight\n");
+       return assessing(work, {{"wpaFile", "w.wpa"}});
+     },
+     0, "Warning: w.wpa is not in byte order: \"read\" after \"two\"", kHangGuardSeconds, 0, xmlResult},
+    {"WpaStringOutOfOrder",
+     [](const ScratchDir& work) { return assessing(work, {}, {"", "", "two two@read reed#red@eight eight"}); }, 0,
+     "Warning: two two@read reed#red@eight eight is not in byte order: \"read\" after \"two\"", kHangGuardSeconds,
+     0, xmlResult},
+    {"PamFileOutOfOrder",
+     [](const ScratchDir& work) {
+       writeFile(work.file("d.pam"), "two two+sil\nreed reed+sil\neight eight+sil\nsil sil\nsp sp\n");
+       writeFile(work.file("d.syl"), "reed-eight-two\t0\n");
+       return assessing(work, {{"language", "taiwanese"}, {"dicFile", "d.pam"}}, {"d.syl"});
+     },
+     0, "Warning: d.pam is not in byte order: \"reed\" after \"two\"", kHangGuardSeconds, 0, xmlResult},
     // An XML result named as another output of the run would overwrite it or be overwritten.
     {"XmlResultNamedScoreTxt", [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "score.txt"}}); },
      2, "Error: outputXmlFile \"score.txt\" names \"out/score.txt\", which the run writes itself", kPromptSeconds, 0,
