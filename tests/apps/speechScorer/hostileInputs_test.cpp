@@ -308,7 +308,8 @@ const HostileRow kRows[] = {
        run.stdoutPath = "/dev/full";
        return run;
      },
-     2, "speechScorer: cannot write to standard output", kHangGuardSeconds, 0,
+     // The progress lines are flushed as the run goes: the first failure is theirs, and its reason is kept.
+     2, "speechScorer: cannot write to standard output: No space left on device", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
     // Any netType but the two nets would list no paths for the tree net and fail only after the models loaded.
