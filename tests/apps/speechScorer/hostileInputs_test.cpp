@@ -347,6 +347,30 @@ const HostileRow kRows[] = {
      [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "output.netb"}}); }, 2,
      "Error: outputXmlFile \"output.netb\" names \"out/output.netb\", which the run writes itself", kPromptSeconds,
      0, noOutputs},
+    {"XmlResultNamedOutputDicInAFolderWrittenWithDotAndDotDot",
+     [](const ScratchDir& work) {
+       HostileRun run = assessing(work, {{"outputXmlFile", "output.dic"}});
+       mkdir(work.file("out/sub").c_str(), 0700);
+       run.args[4] = "out/./sub/..";
+       return run;
+     },
+     2, "Error: outputXmlFile \"output.dic\" names \"out/./sub/../output.dic\", which the run writes itself",
+     kPromptSeconds, 0,
+     [](const ScratchDir& work) {
+       EXPECT_EQ(listDir(work.file("out")), std::vector<std::string>{"sub"});
+       EXPECT_TRUE(std::filesystem::is_empty(work.file("out/sub")));
+     }},
+    {"XmlResultNamedScoreTxtInASubfolder",
+     [](const ScratchDir& work) {
+       HostileRun run = assessing(work, {{"outputXmlFile", "sub/score.txt"}});
+       mkdir(work.file("out/sub").c_str(), 0700);
+       return run;
+     },
+     0, "Done!", kHangGuardSeconds, 0,
+     [](const ScratchDir& work) {
+       EXPECT_NE(readFile(work.file("out/sub/score.txt")).find("<?xml"), std::string::npos);
+       EXPECT_TRUE(std::filesystem::exists(work.file("out/score.txt")));
+     }},
     {"XmlResultNamedFreely",
      [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "result.xml"}}); }, 0, "Done!",
      kHangGuardSeconds, 0,
