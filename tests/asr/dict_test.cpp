@@ -520,6 +520,11 @@ TEST_F(dictTest, EveryWordOfASortedListIsFound) {
 TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
   REQUIRE_TOOL("sort");
   enum class form { file, string, binary };
+  // Beyond the few entries that any sort keeps in order: five words, each twelve times, backwards.
+  std::string manyEqual;
+  for (int i = 59; i >= 0; --i) {
+    manyEqual += std::string(1, static_cast<char>('a' + i % 5)) + "\tp" + std::to_string(i) + "\n";
+  }
   struct Case {
     const char* name;
     form how;
@@ -536,6 +541,7 @@ TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
        "\"a-b\" after \"ab\""},
       {"a word twice", form::file, "two\tt_uw\nread\tr_iy_d\ntwo\tt_ow\neight\tey_t\n", "\"read\" after \"two\""},
       {"capitals", form::file, "b\tb_iy\na\tey\nA\tey\n", "\"a\" after \"b\""},
+      {"many equal words", form::file, manyEqual, "\"d\" after \"e\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
