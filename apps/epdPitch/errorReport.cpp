@@ -3,10 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "standardStreams.h"
+
 namespace epdpitch {
 
 void reportError(const char* format, ...) {
-  fflush(stdout);
+  flushStandardOutput();
   va_list args;
   va_start(args, format);
   vfprintf(stderr, format, args);

@@ -1,6 +1,5 @@
 #include "dict.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -74,7 +73,7 @@ void dictClass::pronDictParse(std::string_view bytes, const char* fileName, cons
       entry.modelIndex.push_back(macro.findModelIndex(modelName));
     });
   });
-  warnIfUnsorted(m_pronDict, first, fileName);
+  sortIfUnsorted(m_pronDict, first, fileName);
 }
 
 void dictClass::pinyinTableRead(const char* path) { m_pinyinTable = tableRead(path); }
@@ -103,10 +102,7 @@ void dictClass::wpaMerge() {
   m_wpaAddenda.clear();
 }
 
-void dictClass::wpaSort() {
-  std::stable_sort(m_wpa.begin(), m_wpa.end(),
-                   [](const wpaEntry& a, const wpaEntry& b) { return a.word < b.word; });
-}
+void dictClass::wpaSort() { sortByWord(m_wpa, 0); }
 
 int dictClass::pronDictSearch(const std::string& word) const { return wordBinarySearch(m_pronDict, word); }
 

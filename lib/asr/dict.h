@@ -4,8 +4,8 @@
 //
 // Byte order: every ordering and search here compares the bytes of the words as unsigned
 // values, a prefix before the longer word ("Ab" < "a" < "ab" < Big5). Dictionaries read from
-// pam, wpa and wpab files are used in file order, so those files must already be sorted;
-// a file that is not prints one warning.
+// pam, wpa and wpab files are used in file order when it is this order; a file that is not
+// prints one warning and is sorted, equal words keeping their file order.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,8 @@
 #pragma once
 // What the pam and wpa readers share: the source name of their messages, the report of a line
-// with the wrong number of fields, and the check of the file order.
+// with the wrong number of fields, and the byte order of the entries.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,13 +17,22 @@ extern const char* const DICT_SOURCE;  // the source position named in messages
 // The order warning for entries[first..]: names the file and the first pair out of order.
 void warnOutOfOrder(const char* path, std::string_view word, std::string_view previous);
 
-// Lookups binary-search the entries, so a file out of byte order loses words silently:
-// warn once, at the first pair out of order.
+// Stable, so that equal words keep their order; the order of the searches below.
 template <class Entry>
-void warnIfUnsorted(const std::vector<Entry>& entries, size_t first, const char* path) {
+void sortByWord(std::vector<Entry>& entries, size_t first) {
+  std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.word < b.word; });
+}
+
+// Lookups binary-search the entries, so a file out of byte order would lose words: warn once, at
+// the first pair out of order, and sort entries[first..]. Equal words then stand as they would in
+// the file sorted, and a lookup finds the same one.
+template <class Entry>
+void sortIfUnsorted(std::vector<Entry>& entries, size_t first, const char* path) {
   for (size_t i = first + 1; i < entries.size(); ++i) {
     if (entries[i].word < entries[i - 1].word) {
       warnOutOfOrder(path, entries[i].word, entries[i - 1].word);
+      sortByWord(entries, first);
       return;
     }
   }

@@ -48,13 +48,11 @@ void appendEnglishEntry(std::string_view word, std::string_view pronunciations, 
 }  // namespace
 
 void dictClass::wpaRead(const char* path, const char* language) {
+  const char* extension = fileExtension(path);
   if (!fileExists(path)) {
     printf("Read WPA from the given string (line %d in %s)...\n", __LINE__, DICT_SOURCE);
     wpaStringRead(path, language, m_wpa);
-    return;
-  }
-  const char* extension = fileExtension(path);
-  if (strcmp(extension, "wpab") == 0 || strcmp(extension, "WPAB") == 0) {
+  } else if (strcmp(extension, "wpab") == 0 || strcmp(extension, "WPAB") == 0) {
     wpabRead(path);
   } else if (strcmp(extension, "wpa") == 0 || strcmp(extension, "WPA") == 0) {
     wpaTextRead(path, language, m_wpa);
@@ -62,7 +60,7 @@ void dictClass::wpaRead(const char* path, const char* language) {
     fatalErrorf("Error in reading \"%s\": The only allowed extension are \"wpa\" and \"wpab\" (line %d of %s) \n",
                 path, __LINE__, DICT_SOURCE);
   }
-  warnIfUnsorted(m_wpa, 0, path);
+  sortIfUnsorted(m_wpa, 0, path);
 }
 
 void dictClass::wpaAddendaRead(const char* path, const char* language) {

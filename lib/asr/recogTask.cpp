@@ -25,6 +25,11 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
                   keys[i].c_str(), static_cast<int>(values[i].size()), key->maxLength);
     }
     recogParamAssign(param, *key, values[i]);
+    // Any other value would skip the listing of the paths and then build a tree net of none.
+    if (key->number == &recogParam::netType && param.netType != 0 && param.netType != 1) {
+      fatalErrorf("Error in parsing %s, netType = %d is neither 0 (tree net) nor 1 (sausage net) (line %d in %s)",
+                  recogParamFile, param.netType, __LINE__, "lib\\recogTask");
+    }
   }
 }
 

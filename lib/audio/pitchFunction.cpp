@@ -8,6 +8,7 @@
 #include "numberUtil.h"
 #include "pitch.h"
 #include "pitchGeometry.h"
+#include "standardStreams.h"
 #include "vectorClones.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 void exitOnUnknownMethod(int method, const char* function) {
   if (method >= 1 && method <= 4) return;
   printf("Unknown method for %s()!\n", function);
-  fflush(stdout);
+  flushStandardOutput();
   exit(1);
 }
 

@@ -10,6 +10,7 @@
 #include "numberUtil.h"
 #include "pitch.h"
 #include "pitchGeometry.h"
+#include "standardStreams.h"
 
 namespace {
 
@@ -141,6 +142,6 @@ void ptParamSet(ptParam& prm, int fs, int nbits, int pfType, const char* ptParam
   if (frameDuration < minFrameDuration) {
     printf("Warning: frameSize too small! (frameSize=%d, frameDuration=%g ms < minFrameDuration=%g ms)\n",
            prm.frameSize, frameDuration, minFrameDuration);
-    fflush(stdout);
+    flushStandardOutput();
   }
 }

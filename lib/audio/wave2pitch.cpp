@@ -11,6 +11,7 @@
 #include "pitch.h"
 #include "pitchGeometry.h"
 #include "semitone.h"
+#include "standardStreams.h"
 #include "vecUtil.h"
 #include "pitchPathRun.h"
 
@@ -104,7 +105,7 @@ void keepSpeechFrames(const int* wave, int waveLen, const ptParam& prm, std::vec
   std::vector<char> inSpeech(frameCount, 0);
   if (segments.empty()) {
     printf("Warning: Cannot find any segment after epdByVol! (line %d of file %s)", 1069, "lib\\audio");
-    fflush(stdout);
+    flushStandardOutput();
   }
   for (const segment& speech : segments) {
     int first = sampleIndex2frameIndex(frameIndex2sampleIndex(speech.begin, epd.frameSize, epd.overlap),

@@ -18,13 +18,23 @@ void holdClosedStandardStreams() {
   }
 }
 
-int exitStatusAfterOutput(const char* program, int status, int failureStatus) {
+namespace {
+
+int firstOutputError = 0;  // errno of the first failed flush of standard output; 0: none failed
+
+}  // namespace
+
+bool flushStandardOutput() {
   errno = 0;
-  const bool flushed = fflush(stdout) == 0;
-  const int error = errno;
-  if (flushed && ferror(stdout) == 0) return status;
-  if (!flushed && error != 0) {
-    fprintf(stderr, "%s: cannot write to standard output: %s\n", program, strerror(error));
+  if (fflush(stdout) == 0) return true;
+  if (firstOutputError == 0) firstOutputError = errno;
+  return false;
+}
+
+int exitStatusAfterOutput(const char* program, int status, int failureStatus) {
+  if (flushStandardOutput() && ferror(stdout) == 0) return status;
+  if (firstOutputError != 0) {
+    fprintf(stderr, "%s: cannot write to standard output: %s\n", program, strerror(firstOutputError));
   } else {
     fprintf(stderr, "%s: cannot write to standard output\n", program);
   }

@@ -3,6 +3,7 @@
 
 #include "fatalError.h"
 #include "localTime.h"
+#include "standardStreams.h"
 #include "tempFolder.h"
 
 void fatalError(const char* message) {
@@ -12,7 +13,7 @@ void fatalError(const char* message) {
     // The log path has a 1000-byte field: a longer one gets no log.
     if (path.size() < 1000 && writeErrorLog(path, message)) {
       printf("\nSaved error log at %s...\n", path.c_str());
-      fflush(stdout);
+      flushStandardOutput();
     }
   }
   throw FatalError(message);

@@ -7,6 +7,7 @@
 
 #include "chunkWriter.h"
 #include "fatalError.h"
+#include "standardStreams.h"
 #include "stringUtil.h"
 #include "textFile.h"
 
@@ -145,5 +146,5 @@ void strVecPrint(const std::vector<std::string>& lines, const char* name, const 
   }
   if (lines.empty()) printf("%s has zero element!\n", name);
   for (size_t i = 0; i < lines.size(); ++i) printf("%s[%zu] = %s\n", name, i, lines[i].c_str());
-  fflush(stdout);
+  flushStandardOutput();
 }

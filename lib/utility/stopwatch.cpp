@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "standardStreams.h"
+
 double Stopwatch::seconds() const {
   auto elapsed = std::chrono::steady_clock::now() - m_start;
   return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 1000.0;
@@ -10,7 +12,7 @@ double Stopwatch::seconds() const {
 
 void Stopwatch::lap(const char* what) {
   printf("%4.3f sec: %s\n", seconds(), what);
-  fflush(stdout);
+  flushStandardOutput();
   restart();
 }
 
@@ -22,6 +24,6 @@ void Stopwatch::lapf(const char* format, ...) {
   vprintf(format, args);
   va_end(args);
   printf("\n");
-  fflush(stdout);
+  flushStandardOutput();
   restart();
 }

@@ -125,8 +125,12 @@ TEST_F(dictTest, PamLinesGiveEntriesWithTheirModels) {
        "line=  " + diagnostic + "token1.size()=0" + diagnostic},
       {"double blank", true, "a a+b  b+sil\n", {},
        "Error in macroClass::findSubstituteModel(): Cannot find '+' sign, modelStr= (line # of lib\\macro) \n", ""},
+      // Sorted in memory, so that the lookups find every word; equal words keep their file order.
       {"out of byte order", true, "b b+sil\na a+b\n0 a+b\n",
-       {{"b", {"b+sil"}}, {"a", {"a+b"}}, {"0", {"a+b"}}}, kNoError,
+       {{"0", {"a+b"}}, {"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError,
+       "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"},
+      {"out of byte order, a word twice", true, "b b+sil\na a+b\nb k+ae\n",
+       {{"a", {"a+b"}}, {"b", {"b+sil"}}, {"b", {"k+ae"}}}, kNoError,
        "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"},
   };
   const modelSet withSil({"a+b", "b+sil", "k+ae", "k+sil", "sil", "sp"});
@@ -146,6 +150,9 @@ TEST_F(dictTest, PamLinesGiveEntriesWithTheirModels) {
       std::vector<int> indexes;
       for (const std::string& model : c.entries[i].second) indexes.push_back(models.index(model));
       EXPECT_EQ(dict.m_pronDict[i].modelIndex, indexes);
+      int found = dict.pronDictSearch(c.entries[i].first);
+      ASSERT_GE(found, 0) << c.entries[i].first;
+      EXPECT_EQ(dict.m_pronDict[static_cast<size_t>(found)].word, c.entries[i].first);
     }
   }
 }
@@ -508,12 +515,69 @@ TEST_F(dictTest, EveryWordOfASortedListIsFound) {
   EXPECT_EQ(dict.wpaSearch("zzzzzzzzzzzzzzzz"), -1);
 }
 
-TEST_F(dictTest, UnsortedWpaFileWarnsOnce) {
-  std::string path = write("words.wpa", "b\tb_iy\na\tey\nA\tey\n");
-  dictClass dict;
-  maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(path.c_str(), "english"); }, path);
-  EXPECT_EQ(outcome.out, "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n");
-  EXPECT_EQ(dict.m_wpa.size(), 3u);
+// A list out of byte order warns once and is sorted in memory: every word is found, and the entries
+// stand as those of the same list sorted by `sort` (stable, in byte order), equal words in file order.
+TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
+  REQUIRE_TOOL("sort");
+  enum class form { file, string, binary };
+  // Beyond the few entries that any sort keeps in order: five words, each twelve times, backwards.
+  std::string manyEqual;
+  for (int i = 59; i >= 0; --i) {
+    manyEqual += std::string(1, static_cast<char>('a' + i % 5)) + "\tp" + std::to_string(i) + "\n";
+  }
+  struct Case {
+    const char* name;
+    form how;
+    std::string lines;  // word TAB pronunciations, one a line
+    std::string firstPair;
+  } cases[] = {
+      {"two read eight", form::file, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n", "\"read\" after \"two\""},
+      {"two read eight, the wpa string", form::string, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n",
+       "\"read\" after \"two\""},
+      {"two read eight, wpab", form::binary, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n",
+       "\"read\" after \"two\""},
+      // Punctuation ignored at first, as a locale's collation sorts.
+      {"locale collation", form::file, "a\tah\nab\tae_b\na-b\tey_b_iy\nabc\tae_b_k\nab-c\tae_b_s_iy\na's\tey_z\n",
+       "\"a-b\" after \"ab\""},
+      {"a word twice", form::file, "two\tt_uw\nread\tr_iy_d\ntwo\tt_ow\neight\tey_t\n", "\"read\" after \"two\""},
+      {"capitals", form::file, "b\tb_iy\na\tey\nA\tey\n", "\"a\" after \"b\""},
+      {"many equal words", form::file, manyEqual, "\"d\" after \"e\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string listPath = write("list.wpa", c.lines);
+    ProcessResult sorted = runProcess({"env", "LC_ALL=C", "sort", "-s", "-t", "\t", "-k1,1", listPath});
+    ASSERT_EQ(sorted.status, 0) << sorted.err;
+    dictClass inOrder;
+    maskedOutcome quiet = outcomeOf([&] { inOrder.wpaRead(write("sorted.wpa", sorted.out).c_str(), "english"); });
+    ASSERT_EQ(quiet.out, "");
+
+    std::string source = listPath;
+    std::string announced;
+    if (c.how == form::string) {
+      source = c.lines.substr(0, c.lines.size() - 1);
+      std::replace(source.begin(), source.end(), '\n', '@');
+      std::replace(source.begin(), source.end(), '\t', ' ');
+      announced = "Read WPA from the given string (line # in lib\\dict)...\n";
+    } else if (c.how == form::binary) {
+      std::vector<wpaEntry> inFileOrder;
+      dictClass().wpaTextParse(c.lines, "list.wpa", "english", inFileOrder);
+      source = write("list.wpab", wpabBytes(inFileOrder));
+    }
+    dictClass dict;
+    maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(source.c_str(), "english"); }, source);
+    EXPECT_EQ(outcome.error, kNoError);
+    EXPECT_EQ(outcome.out,
+              announced + "Warning: <path> is not in byte order: " + c.firstPair + " (line # in lib\\dict)\n");
+    ASSERT_EQ(dict.m_wpa.size(), inOrder.m_wpa.size());
+    for (size_t i = 0; i < dict.m_wpa.size(); ++i) {
+      EXPECT_EQ(dict.m_wpa[i].word, inOrder.m_wpa[i].word) << i;
+      EXPECT_EQ(dict.m_wpa[i].pa, inOrder.m_wpa[i].pa) << i;
+      int found = dict.wpaSearch(dict.m_wpa[i].word);
+      ASSERT_GE(found, 0) << dict.m_wpa[i].word;
+      EXPECT_EQ(found, inOrder.wpaSearch(dict.m_wpa[i].word));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

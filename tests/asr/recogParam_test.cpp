@@ -47,8 +47,10 @@ TEST(RecogParamRead, EmptyAndCommentOnlyFilesGiveTheDefaults) {
 TEST(RecogParamRead, EveryKeyFillsItsOwnField) {
   std::string text;
   int next = 100;
+  // netType takes 0 or 1 only: 1 tells its field from the default.
+  auto number = [](const std::string& field, int n) { return field == "netType" ? 1 : n; };
 #define TEXT_LINE(field) text += std::string(#field) + " = " + #field + "\n";
-#define INT_LINE(field, value) text += std::string(#field) + " = " + std::to_string(next++) + "\n";
+#define INT_LINE(field, value) text += std::string(#field) + " = " + std::to_string(number(#field, next++)) + "\n";
   RECOG_TEXT_FIELDS(TEXT_LINE)
   RECOG_INT_FIELDS(INT_LINE)
 #undef TEXT_LINE
@@ -57,7 +59,7 @@ TEST(RecogParamRead, EveryKeyFillsItsOwnField) {
   recogParam p = readParams(dir, text);
   next = 100;
 #define EXPECT_OWN_NAME(field) EXPECT_EQ(p.field, #field);
-#define EXPECT_OWN_NUMBER(field, value) EXPECT_EQ(p.field, next++) << #field;
+#define EXPECT_OWN_NUMBER(field, value) EXPECT_EQ(p.field, number(#field, next++)) << #field;
   RECOG_TEXT_FIELDS(EXPECT_OWN_NAME)
   RECOG_INT_FIELDS(EXPECT_OWN_NUMBER)
 #undef EXPECT_OWN_NAME
@@ -101,6 +103,29 @@ TEST(RecogParamRead, UnknownKeyEndsTheReadingThere) {
               "Error in parsing " + path + ", unknown key = " + c.key + " (line 180 in lib\\recogTask)");
     EXPECT_EQ(p.language, "english");
     EXPECT_EQ(p.wavFile, "");
+  }
+}
+
+TEST(RecogParamRead, NetTypeIsATreeOrASausageNet) {
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"0", true}, {"1", true}, {"2", false}, {"5", false}, {"-1", false}};
+  ScratchDir dir;
+  std::string path = dir.file("p.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    writeFile(path, std::string("netType = ") + c.value + "\n");
+    recogParam p;
+    std::string message =
+        withLineNumbersMasked(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }));
+    if (c.accepted) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(p.netType, std::stoi(c.value));
+    } else {
+      EXPECT_EQ(message, "Error in parsing " + path + ", netType = " + c.value +
+                             " is neither 0 (tree net) nor 1 (sausage net) (line # in lib\\recogTask)");
+    }
   }
 }
 

@@ -60,7 +60,17 @@ TEST(RecogTaskHelpers, TheXmlResultMayNotTakeTheNameOfAnotherOutput) {
       {"out", "output.netb", "out/output.netb"},
       {"/tmp/out", "confusingPath.txt", "/tmp/out/confusingPath.txt"},
       {"out", "output.nt", "out/output.nt"},
+      {"out", "output.syl", "out/output.syl"},
+      {"out", "output.dic", "out/output.dic"},
+      {"out", "output.net", "out/output.net"},
+      {"out", "output.wpa", "out/output.wpa"},
+      // Both sides are normalised: the folder as written, as well as the name.
+      {"out/.", "score.txt", "out/./score.txt"},
+      {"out/sub/..", "output.dic", "out/sub/../output.dic"},
+      {"out/./sub/..", "../out/output.wpa", "out/./sub/../output.wpa"},
       {"out", "result.xml", nullptr},
+      {"out", "sub/score.txt", nullptr},  // the whole path counts, not its file name
+      {"out/sub/..", "sub/output.dic", nullptr},
       {"out", "output.xml", nullptr},
       {"out", "score.txt.xml", nullptr},
       {"out", "Score.txt", nullptr},

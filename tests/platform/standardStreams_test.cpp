@@ -30,8 +30,11 @@ TEST(StandardStreamsDeathTest, LostOutputIsAFailure) {
     int status;
     int expected;
     const char* stderrPattern;
+    bool flushedBefore = false;  // the report flushed once on the way, so that the last flush has nothing to write
   } cases[] = {
       {"a full device", "/dev/full", 0, 2, "^prog: cannot write to standard output: No space left on device\n$"},
+      {"a full device, flushed before", "/dev/full", 0, 2,
+       "^prog: cannot write to standard output: No space left on device\n$", true},
       {"a failure keeps its status", "/dev/full", 1, 1, "^prog: cannot write to standard output"},
       {"a closed output", "", 0, 2, "^prog: cannot write to standard output: Bad file descriptor\n$"},
       {"a written output", "/dev/null", 0, 0, "^$"},
@@ -45,6 +48,7 @@ TEST(StandardStreamsDeathTest, LostOutputIsAFailure) {
           // Opened after the guard, a file never becomes the standard output.
           int file = open("/dev/null", O_WRONLY);
           printf("the report\n");
+          if (c.flushedBefore) flushStandardOutput();
           _exit(file > 2 ? exitStatusAfterOutput("prog", c.status, 2) : 99);
         },
         testing::ExitedWithCode(c.expected), c.stderrPattern);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "standardStreams.h"
 #include "oldFatal.h"
 
 namespace oldUtility {
@@ -27,7 +28,7 @@ void stdinReadLine(std::string& line) {
 
 int pauseForReturn() {
   printf("Hit RETURN to continue ...\n");
-  fflush(stdout);
+  flushStandardOutput();
   return getchar();
 }
 

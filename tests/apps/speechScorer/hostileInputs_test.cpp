@@ -138,6 +138,12 @@ void xmlResult(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(wor
 // Refused before any output was written.
 void noOutputs(const ScratchDir& work) { EXPECT_TRUE(std::filesystem::is_empty(work.file("out"))); }
 
+// Refused before any output was written, with the error log of a fatal error.
+void noOutputsButTheErrorLog(const ScratchDir& work) {
+  noOutputs(work);
+  EXPECT_EQ(listDir(work.file("temp")).size(), 1u);
+}
+
 // Ended at the XML result, before the results written after it.
 void noResultAfterXml(const ScratchDir& work) {
   EXPECT_FALSE(std::filesystem::exists(work.file("out/score.txt")));
@@ -302,9 +308,33 @@ const HostileRow kRows[] = {
        run.stdoutPath = "/dev/full";
        return run;
      },
-     2, "speechScorer: cannot write to standard output", kHangGuardSeconds, 0,
+     // The progress lines are flushed as the run goes: the first failure is theirs, and its reason is kept.
+     2, "speechScorer: cannot write to standard output: No space left on device", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
+    // Any netType but the two nets would list no paths for the tree net and fail only after the models loaded.
+    {"NetType2", [](const ScratchDir& work) { return assessing(work, {{"netType", "2"}}); }, 2,
+     "Error in parsing assess.txt, netType = 2 is neither 0 (tree net) nor 1 (sausage net) (line ", kPromptSeconds,
+     kSmallPeakKb, noOutputsButTheErrorLog},
+    // A wpa or pam dictionary out of byte order, as a locale's collation may leave it, is sorted in memory:
+    // each of its words is found.
+    {"WpaFileOutOfOrder",
+     [](const ScratchDir& work) {
+       writeFile(work.file("w.wpa"), "two\ttwo\nread\treed#red\neight\teight\n");
+       return assessing(work, {{"wpaFile", "w.wpa"}});
+     },
+     0, "Warning: w.wpa is not in byte order: \"read\" after \"two\"", kHangGuardSeconds, 0, xmlResult},
+    {"WpaStringOutOfOrder",
+     [](const ScratchDir& work) { return assessing(work, {}, {"", "", "two two@read reed#red@eight eight"}); }, 0,
+     "Warning: two two@read reed#red@eight eight is not in byte order: \"read\" after \"two\"", kHangGuardSeconds,
+     0, xmlResult},
+    {"PamFileOutOfOrder",
+     [](const ScratchDir& work) {
+       writeFile(work.file("d.pam"), "two two+sil\nreed reed+sil\neight eight+sil\nsil sil\nsp sp\n");
+       writeFile(work.file("d.syl"), "reed-eight-two\t0\n");
+       return assessing(work, {{"language", "taiwanese"}, {"dicFile", "d.pam"}}, {"d.syl"});
+     },
+     0, "Warning: d.pam is not in byte order: \"reed\" after \"two\"", kHangGuardSeconds, 0, xmlResult},
     // An XML result named as another output of the run would overwrite it or be overwritten.
     {"XmlResultNamedScoreTxt", [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "score.txt"}}); },
      2, "Error: outputXmlFile \"score.txt\" names \"out/score.txt\", which the run writes itself", kPromptSeconds, 0,
@@ -317,6 +347,30 @@ const HostileRow kRows[] = {
      [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "output.netb"}}); }, 2,
      "Error: outputXmlFile \"output.netb\" names \"out/output.netb\", which the run writes itself", kPromptSeconds,
      0, noOutputs},
+    {"XmlResultNamedOutputDicInAFolderWrittenWithDotAndDotDot",
+     [](const ScratchDir& work) {
+       HostileRun run = assessing(work, {{"outputXmlFile", "output.dic"}});
+       mkdir(work.file("out/sub").c_str(), 0700);
+       run.args[4] = "out/./sub/..";
+       return run;
+     },
+     2, "Error: outputXmlFile \"output.dic\" names \"out/./sub/../output.dic\", which the run writes itself",
+     kPromptSeconds, 0,
+     [](const ScratchDir& work) {
+       EXPECT_EQ(listDir(work.file("out")), std::vector<std::string>{"sub"});
+       EXPECT_TRUE(std::filesystem::is_empty(work.file("out/sub")));
+     }},
+    {"XmlResultNamedScoreTxtInASubfolder",
+     [](const ScratchDir& work) {
+       HostileRun run = assessing(work, {{"outputXmlFile", "sub/score.txt"}});
+       mkdir(work.file("out/sub").c_str(), 0700);
+       return run;
+     },
+     0, "Done!", kHangGuardSeconds, 0,
+     [](const ScratchDir& work) {
+       EXPECT_NE(readFile(work.file("out/sub/score.txt")).find("<?xml"), std::string::npos);
+       EXPECT_TRUE(std::filesystem::exists(work.file("out/score.txt")));
+     }},
     {"XmlResultNamedFreely",
      [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "result.xml"}}); }, 0, "Done!",
      kHangGuardSeconds, 0,
