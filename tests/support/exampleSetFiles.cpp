@@ -16,7 +16,8 @@ void write(const std::string& dir, const std::string& name, const std::vector<st
   strVecWrite((dir + "/" + name).c_str(), lines);
 }
 
-std::vector<std::string> commonParams(const std::string& function, const std::string& wav, const std::string& texts) {
+std::vector<std::string> commonParams(const std::string& function, const std::string& wav, const std::string& texts,
+                                      int beam) {
   return {"% The example set \"words\"; paths are relative to the project root, where the programs run.",
           "function = " + function,
           "language = english",
@@ -32,7 +33,7 @@ std::vector<std::string> commonParams(const std::string& function, const std::st
           "txtFile = " + texts,
           "outputDir =",
           "maxCandidateNum = 1000",
-          "probTh = 300",
+          "probTh = " + std::to_string(beam),
           "comparisonMode = 1",
           "useEpd = 0",
           "getPitch = 0"};
@@ -92,8 +93,9 @@ void writeRecogTexts(const std::string& dir) { write(dir, exampleFile::recogText
 
 void writeParamFiles(const std::string& dir, const std::string& recogWav, const std::string& assessWav,
                      const std::string& assessText) {
-  write(dir, exampleFile::recogParams, commonParams("recog", recogWav, inFolder(exampleFile::recogTexts)));
-  write(dir, exampleFile::assessParams, commonParams("assess", assessWav, assessText));
+  write(dir, exampleFile::recogParams,
+        commonParams("recog", recogWav, inFolder(exampleFile::recogTexts), kExampleRecogBeam));
+  write(dir, exampleFile::assessParams, commonParams("assess", assessWav, assessText, kExampleAssessBeam));
 }
 
 void writeConfusablePaths(const std::string& dir) {
@@ -142,8 +144,12 @@ void writeReadme(const std::string& dir, const std::vector<std::string>& toolVer
                     std::to_string(r.spec.speed) + ", pitch " + std::to_string(r.spec.pitch));
   }
   more = {
-      "- `" + exampleFile::recogParams + "` (recognition among the texts of `" + exampleFile::recogTexts + "`) and `" +
-          exampleFile::assessParams + "` (assessment).",
+      "- `" + exampleFile::recogParams + "` (recognition among the texts of `" + exampleFile::recogTexts +
+          "`, probTh " + std::to_string(kExampleRecogBeam) + ") and `" + exampleFile::assessParams +
+          "` (assessment, probTh " + std::to_string(kExampleAssessBeam) + ").",
+      "  With these beams every example recording aligns with its own text to the end of the net",
+      "  (\"red one\" as \"read one\"); at probTh 300 the assessment of `two_seven_one_eight.wav` stops",
+      "  after \"seven\".",
       "  Both leave outputDir empty: pass an output folder as the fifth argument, for example",
       "",
       "      build/apps/speechScorer/speechScorer " + kExampleSetFolder + "/" + exampleFile::recogParams +

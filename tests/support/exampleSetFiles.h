@@ -41,6 +41,11 @@ void writeRules(const std::string& dir);
 void writeQiYin(const std::string& dir);
 void writeScoreParams(const std::string& dir);
 void writeRecogTexts(const std::string& dir);
+// The search beams (probTh) of the two parameter files. Recognition among the texts finds every
+// recording's text at 300; assessment needs 1000 for every example recording to align with its
+// own text to the end (at 300 two_seven_one_eight.wav stops after "seven").
+inline constexpr int kExampleRecogBeam = 300;
+inline constexpr int kExampleAssessBeam = 1000;
 // recogWav and assessWav are file names in the set's folder; assessText is what assessWav says.
 void writeParamFiles(const std::string& dir, const std::string& recogWav, const std::string& assessWav,
                      const std::string& assessText);

@@ -85,7 +85,7 @@ class LoadedSet {
                   &frameNum, &vecSize);
     auto search = std::make_unique<viterbiClass>(5 * candidateNum, m_macro.m_modelNum);
     const int n = search->viterbiSearch(net, m_dict.m_pronDict, mel.features(), vecSize, frameNum, candidateNum,
-                                        m_macro, 300.0f, 1);
+                                        m_macro, static_cast<float>(assess ? kExampleAssessBeam : kExampleRecogBeam), 1);
     const int best = findBestCandidate(search->m_candidate, n, net, m_dict.m_pronDict);
     if (best < 0) return {};
     std::vector<int> textIndices, sylIndices;
@@ -106,8 +106,14 @@ class LoadedSet {
   dictClass m_dict;
 };
 
-// Every example recording is recognised (the last one assessed) as what it says, each word
-// ending near its true end.
+void expectWordEnds(const Recognition& got, const std::vector<WordSpan>& spans) {
+  ASSERT_EQ(got.wordEnds.size(), spans.size());
+  for (size_t k = 0; k < spans.size(); ++k) EXPECT_NEAR(got.wordEnds[k], spans[k].end, 0.12) << spans[k].word;
+}
+
+// Every example recording is recognised as what it says (the last one, of the assess parameter
+// file, is not among the texts), and every one, the confusable "red one" too, aligns with its
+// own text to the end of the net; each word ends near its true end.
 void expectRecordingsRecognised(LoadedSet& set, const std::string& recordingDir) {
   const std::vector<ExampleRecording>& recordings = exampleRecordings();
   for (size_t i = 0; i < recordings.size(); ++i) {
@@ -116,13 +122,20 @@ void expectRecordingsRecognised(LoadedSet& set, const std::string& recordingDir)
     std::vector<WordSpan> spans = readWordSpans(stem + ".txt");
     std::vector<std::string> words;
     for (const WordSpan& s : spans) words.push_back(s.word);
-    const bool assess = i + 1 == recordings.size();
-    Recognition got = assess ? set.recognise(stem + ".wav", words, "assess")
-                             : set.recognise(stem + ".wav", exampleRecogTexts(), "recog");
-    EXPECT_EQ(got.text, joinedWords(words));
-    ASSERT_EQ(got.wordEnds.size(), spans.size());
-    for (size_t k = 0; k < spans.size(); ++k) EXPECT_NEAR(got.wordEnds[k], spans[k].end, 0.12) << spans[k].word;
+    if (i + 1 < recordings.size()) {
+      Recognition recognised = set.recognise(stem + ".wav", exampleRecogTexts(), "recog");
+      EXPECT_EQ(recognised.text, joinedWords(words));
+      expectWordEnds(recognised, spans);
+    }
+    Recognition aligned = set.recognise(stem + ".wav", words, "assess");
+    EXPECT_EQ(aligned.text, joinedWords(words));
+    expectWordEnds(aligned, spans);
   }
+  SCOPED_TRACE(confusableRecording().name);
+  const std::string stem = recordingDir + "/" + confusableRecording().name;
+  Recognition aligned = set.recognise(stem + ".wav", {"read", "one"}, "assess");
+  EXPECT_EQ(aligned.text, "read one");
+  expectWordEnds(aligned, readWordSpans(stem + ".txt"));
 }
 
 TEST(ExampleSet, ModelsDictionaryAndFeaturesLoad) {

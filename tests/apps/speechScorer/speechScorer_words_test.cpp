@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 #include "testSupport.h"
@@ -98,7 +99,47 @@ std::vector<XmlNodePitch> xmlNodePitches(const std::string& xml) {
   return nodes;
 }
 
+// The texts of the word nodes of an output.xml (sil and sp nodes have none), in order.
+std::vector<std::string> xmlWordTexts(const std::string& xml) {
+  std::vector<std::string> texts;
+  std::istringstream in(xml);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("\t\t<text ", 0) == 0 && !elementContent(line).empty()) texts.push_back(elementContent(line));
+  }
+  return texts;
+}
+
+// The occurrence of the discount factor of the given type text, listed as occurrence, ratio, type.
+std::string xmlDiscountOccurrence(const std::string& xml, const std::string& type) {
+  const std::regex factor("<occurrence [^>]*>([^<]*)</occurrence>\\s*<ratio [^>]*>[^<]*</ratio>\\s*<type [^>]*>" + type +
+                          "</type>");
+  std::smatch found;
+  return std::regex_search(xml, found, factor) ? found[1].str() : "";
+}
+
 }  // namespace
+
+TEST(SpeechScorerWords, EveryExampleRecordingAlignsWithItsOwnText) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+  } recordings[] = {{"three_one_four", {"three", "one", "four"}},
+                    {"two_seven_one_eight", {"two", "seven", "one", "eight"}},
+                    {"nine_five_zero_six", {"nine", "five", "zero", "six"}},
+                    {"read_eight_two", {"read", "eight", "two"}},
+                    {"red_one", {"read", "one"}}};
+  for (const auto& recording : recordings) {
+    SCOPED_TRACE(recording.name);
+    ScratchDir out;
+    std::string text;
+    for (const std::string& w : recording.words) text += (text.empty() ? "" : " ") + w;
+    ScorerProcess r = scorer({words("assess.txt"), words(std::string(recording.name) + ".wav"), text, "", out.path()});
+    ASSERT_EQ(r.result.status, 0) << r.result.out;
+    const std::string xml = readFile(out.file("output.xml"));
+    EXPECT_EQ(xmlDiscountOccurrence(xml, "Incomplete Viterbi search path"), "0");
+    EXPECT_EQ(xmlWordTexts(xml), recording.words);
+  }
+}
 
 TEST(SpeechScorerWords, EveryExampleRecordingIsRecognised) {
   for (const char* name : {"three_one_four", "two_seven_one_eight", "nine_five_zero_six"}) {
