@@ -159,8 +159,8 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   recogStepBegin("scoring");
   if (listLen <= 0) fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
   int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
-  const bool complete = best >= 0;
-  if (!complete) best = 0;
+  const bool searchComplete = best >= 0;
+  if (!searchComplete) best = 0;
   // The re-alignment overwrites the arena, and the final list with it.
   const float reportedScore = search.m_candidate[best]->score;
 
@@ -171,13 +171,18 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   const int t0 = textIndices.front();
   const int s0 = sylIndices.empty() ? -1 : sylIndices.front();
 
-  if (!param.inputLabFile.empty()) {
+  // A label file's path replaces the search's, so its words are the ones identified and it is
+  // complete; the search still gives the text and the log probability.
+  const bool fromLabel = !param.inputLabFile.empty();
+  std::vector<std::string> pathItems;
+  if (fromLabel) {
     result.labFileRead(param.inputLabFile.c_str(), frameNum - 1);
+    for (const mlfNode& node : result.m_node) pathItems.push_back(node.name);
   } else {
     result.path2mlf(*search.m_candidate[best], net, dict.m_pronDict, models);
+    strSplit(path, '-', pathItems, 0);
   }
-  std::vector<std::string> pathItems;
-  strSplit(path, '-', pathItems, 0);
+  const bool complete = searchComplete || fromLabel;
   result.m_identifiedSylNum = syllableItemCount(pathItems);
   result.m_actualSylNum = actualSylNum(text, param.language, t0, s0, result.m_identifiedSylNum);
 

@@ -323,8 +323,9 @@ int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, con
                       const std::vector<pronDictEntry>& pronDict) {
   const int endNode = viterbiClass::findEndNode(net);
   const int nodeNum = static_cast<int>(net.m_node.size());
-  auto endsNet = [&](const viterbiCandidate& cand) {
-    if (cand.node < 0 || cand.node >= nodeNum) return false;
+  // A dead candidate was dropped by the beam or by recombination and no longer extended: no path.
+  auto liveEndsNet = [&](const viterbiCandidate& cand) {
+    if (cand.score <= LOG_ZERO || cand.node < 0 || cand.node >= nodeNum) return false;
     const netNode& node = net.m_node[static_cast<size_t>(cand.node)];
     return node.sylIndex >= 0 && !node.outLinks.empty() && node.outLinks[0] == endNode;
   };
@@ -335,13 +336,13 @@ int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, con
   };
   for (int i = 0; i < candidateNum; ++i) {
     const viterbiCandidate& cand = *candidates[i];
-    if (endsNet(cand) && inLastPhone(cand) && cand.state == 2) return i;
+    if (liveEndsNet(cand) && inLastPhone(cand) && cand.state == 2) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
-    if (endsNet(*candidates[i]) && inLastPhone(*candidates[i])) return i;
+    if (liveEndsNet(*candidates[i]) && inLastPhone(*candidates[i])) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
-    if (endsNet(*candidates[i])) return i;
+    if (liveEndsNet(*candidates[i])) return i;
   }
   return -1;
 }

@@ -133,6 +133,7 @@ class viterbiClass {
 
 // The list position of the candidate to report, or -1: the first that ends the net in the last
 // state of its node's last phone, else the first in its last phone, else the first that ends it.
-// A candidate ends the net when the first out-link of its (non-null) node is the end node.
+// A candidate ends the net when the first out-link of its (non-null) node is the end node; dead
+// candidates (score at or below LOG_ZERO) are passed over.
 int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
                       const std::vector<pronDictEntry>& pronDict);

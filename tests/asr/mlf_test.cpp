@@ -109,6 +109,9 @@ TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
       {"a sixth field is ignored", "0 200000 a -1 w extra more\n", {{"w", 0, 1, {{"a", 0, 1}}}}},
       {"start equal to end", "0 200000 a -1 w\n200000 200000 sp -1 sp\n200000 400000 b -1 v\n",
        {{"w", 0, 1, {{"a", 0, 1}}}, {"sp", 2, 1, {{"sp", 2, 1}}}, {"v", 2, 3, {{"b", 2, 3}}}}},
+      {"a word of two empty phones spans the frames between them",
+       "0 100000 sil -1 sil\n100000 100000 a -1 w\n400000 400000 b -1\n",
+       {{"sil", 0, 0, {{"sil", 0, 0}}}, {"w", 1, 3, {{"a", 1, 0}, {"b", 4, 3}}}}},
       {"times are truncated", "150000 299999 a -1 w\n", {{"w", 1, 1, {{"a", 1, 1}}}}},
       {"a phone that starts with the phone before and ends sooner", "0 200000 a -1 w\n0 100000 b -1\n",
        {{"w", 0, 0, {{"a", 0, 1}, {"b", 0, 0}}}}},
@@ -249,6 +252,8 @@ TEST_F(mlfLabFileTest, EveryFileHoldsAPhoneOfAFrameOrMore) {
       {"comments and blank lines only", "%0 100000 a -1 w\n\n%\n", true},
       {"an empty sil", "0 0 sil -1 sil\n", true},
       {"empty phones only", "0 0 sil -1 sil\n0 0 eight+sil -1 eight\n", true},
+      {"a word of two empty phones whose span lasts", "0 0 sil -1 sil\n100000 100000 a+b -1 w\n400000 400000 c+d -1\n",
+       true},
       {"one phone of one frame among empty ones", "0 0 sil -1 sil\n0 100000 eight+sil -1 eight\n0 0 sp -1 sp\n",
        false},
   };

@@ -320,7 +320,9 @@ TEST(viterbiFindBest, PassesAndFallbacks) {
       {"pass 3: any phone of a node that ends the net", {{3, 0, 2, -1}, {2, 0, 2, -2}}, 1},
       {"nothing ends the net", {{3, 0, 2, -1}, {0, 0, 0, -2}}, -1},
       {"the end node and a null node never qualify", {{1, 0, 0, -1}, {4, 0, 0, -1}, {0, 0, 0, -1}}, -1},
-      {"a dead candidate is not passed over", {{2, 1, 2, -1e10f}, {2, 1, 2, -1}}, 0},
+      {"a dead candidate that ends the net yields to a live one after it", {{2, 1, 2, -1e10f}, {2, 1, 2, -1}}, 1},
+      {"a dead candidate of pass 1 yields to a live one of pass 3", {{2, 1, 2, -1e10f}, {2, 0, 0, -7}}, 1},
+      {"only dead candidates end the net", {{2, 1, 2, -1e10f}, {2, 0, 1, -3e10f}, {3, 0, 2, -1}}, -1},
       {"an empty list", {}, -1},
   };
   for (const findCase& fc : cases) {

@@ -1,0 +1,153 @@
+// The path a run reports and how it is graded, on the example set examples/words: the search
+// never reports a dead candidate as found, and a label file's path is graded as the path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "likelihood.h"
+#include "mediaTools.h"
+#include "recogRun.h"
+#include "recogTask.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kWords = "examples/words/";
+
+// The set's parameter file with the beam these runs were found at and the given changes; read
+// and run in the project's root, where the file names its files.
+recogParam wordsParam(const std::string& file, const std::function<void(recogParam&)>& change) {
+  recogParam param;
+  recogTaskClass().recogParamRead((kWords + file).c_str(), param);
+  param.probTh = 300;
+  change(param);
+  return param;
+}
+
+std::vector<std::string> nodeNames(const mlfClass& result) {
+  std::vector<std::string> names;
+  for (const mlfNode& node : result.m_node) names.push_back(node.name);
+  return names;
+}
+
+bool markedComplete(const mlfClass& result) { return result.m_discountOccurrence.at(0) == 0; }
+
+// espeak-ng's word alone, without padding or noise.
+std::string bareWord(const ScratchDir& dir, const std::string& word) {
+  UtteranceSpec spec;
+  spec.words = {word};
+  spec.lead = spec.tail = spec.noise = 0;
+  return buildUtterance(spec, dir.file(word + ".wav")).wavPath;
+}
+
+std::string paddedWord(const ScratchDir& dir, const std::string& word) {
+  UtteranceSpec spec;
+  spec.words = {word};
+  return buildUtterance(spec, dir.file(word + "_padded.wav")).wavPath;
+}
+
+// Each row was reported with the dead score -1e10 and marked complete before the search passed
+// over dead candidates.
+TEST(ReportedPath, ADeadCandidateIsNeverReported) {
+  REQUIRE_TOOL("espeak-ng");
+  REQUIRE_TOOL("sox");
+  ScratchDir dir;
+  InProjectRoot root;
+  const std::string loud = dir.file("loud.wav");
+  runOrThrow({"sox", "-D", kWords + "read_eight_two.wav", loud, "vol", "8"});
+  struct Row {
+    std::string name;
+    recogParam param;
+    bool complete;
+    std::string text;
+  };
+  std::vector<Row> rows;
+  for (int probTh : {0, 1, 2, 3}) {
+    rows.push_back({"probTh " + std::to_string(probTh),
+                    wordsParam("assess.txt", [&](recogParam& p) { p.probTh = probTh; }), true, "read eight two"});
+  }
+  rows.push_back({"loud speech", wordsParam("assess.txt", [&](recogParam& p) { p.wavFile = loud; }), true,
+                  "read eight two"});
+  rows.push_back({"a one-word text against another word", wordsParam("assess.txt", [&](recogParam& p) {
+                    p.wavFile = bareWord(dir, "eight");
+                    p.txtFile = "two";
+                  }),
+                  false, "two"});
+  rows.push_back({"a recognition of a word outside the texts", wordsParam("recog.txt", [&](recogParam& p) {
+                    p.wavFile = paddedWord(dir, "hello");
+                    p.useEpd = 1;
+                  }),
+                  true, "two seven one eight"});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const mlfClass result = runTask(row.param).result;
+    EXPECT_GT(result.m_logProb, LOG_ZERO);
+    EXPECT_EQ(markedComplete(result), row.complete);
+    EXPECT_EQ(result.m_text, std::vector<std::string>{row.text});
+  }
+}
+
+// Whole 10 ms frames of a time in seconds, in the label file's 100 ns units.
+std::string labTime(double seconds) { return std::to_string(std::llround(seconds * 100) * 100000); }
+
+TEST(ReportedPath, ALabelFilesPathIsGradedAsThePath) {
+  ScratchDir dir;
+  InProjectRoot root;
+  auto assess = [&](const std::string& wav, const std::string& text, const std::string& labFile) {
+    return runTask(wordsParam("assess.txt", [&](recogParam& p) {
+             p.wavFile = wav;
+             p.txtFile = text;
+             p.useEpd = 0;
+             p.inputLabFile = labFile;
+           }))
+        .result;
+  };
+  // The search alone stops after "seven" on this recording.
+  const std::string twoSevenOneEight = kWords + "two_seven_one_eight.wav";
+  const mlfClass searched = assess(twoSevenOneEight, "two seven one eight", "");
+  ASSERT_FALSE(markedComplete(searched));
+
+  // Its nine true phones: the true word spans, sp between them and sil around them.
+  const std::vector<WordSpan> spans = readWordSpans(kWords + "two_seven_one_eight.txt");
+  std::string lines = "0 " + labTime(spans.front().begin) + " sil -1 sil\n";
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (i > 0) lines += labTime(spans[i - 1].end) + " " + labTime(spans[i].begin) + " sp -1 sp\n";
+    lines += labTime(spans[i].begin) + " " + labTime(spans[i].end) + " " + spans[i].word + "+sil -1 " +
+             spans[i].word + "\n";
+  }
+  lines += labTime(spans.back().end) + " " + std::to_string((searched.m_node.back().end + 1) * 100000LL) +
+           " sil -1 sil\n";
+  writeFile(dir.file("full.lab"), lines);
+  writeFile(dir.file("one.lab"), "6600000 10500000 reed+sil -1 reed\n");
+
+  struct Row {
+    const char* name;
+    std::string wav, text, labFile;
+    std::vector<std::string> nodes;
+    int identified, actual;
+    float score;
+  } rows[] = {
+      {"the full label", twoSevenOneEight, "two seven one eight", dir.file("full.lab"),
+       {"sil", "two", "sp", "seven", "sp", "one", "sp", "eight", "sil"}, 4, 4, 100},
+      // One word of three: the identified share 1/3; the fifth discount, of ratio 1, counts 2.
+      {"a one-word label", kWords + "read_eight_two.wav", "read eight two", dir.file("one.lab"), {"reed"}, 1, 3, 100.0f / 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const mlfClass labelled = assess(row.wav, row.text, row.labFile);
+    EXPECT_EQ(nodeNames(labelled), row.nodes);
+    EXPECT_EQ(labelled.m_identifiedSylNum, row.identified);
+    EXPECT_EQ(labelled.m_actualSylNum, row.actual);
+    EXPECT_TRUE(markedComplete(labelled));
+    EXPECT_EQ(labelled.m_discountOccurrence.at(4), std::abs(row.actual - row.identified));
+    EXPECT_NEAR(labelled.m_overallScore, row.score, 1e-3);
+    // The search still gives the text and the log probability.
+    const mlfClass plain = assess(row.wav, row.text, "");
+    EXPECT_EQ(labelled.m_text, plain.m_text);
+    EXPECT_EQ(labelled.m_logProb, plain.m_logProb);
+  }
+}
+
+}  // namespace
