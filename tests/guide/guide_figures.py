@@ -2,8 +2,8 @@
 """Runs the runs that a markdown guide quotes figures for and compares the figures with what the
 programs print, so that the guide's figures cannot go stale.
 
-A run is marked by an HTML comment placed after the text that quotes it (a comment line inside a
-paragraph or table would split it when rendered):
+A run is marked by an HTML comment in the section whose text quotes it, between paragraphs, lists
+or tables (a comment line inside a paragraph or table would split it when rendered):
 
     <!-- figures
     setup: printf 'read eight\\tx\\ntwo\\n' > tab.txt
@@ -32,7 +32,7 @@ paragraph or table would split it when rendered):
   A TAB in what the program wrote is compared as <TAB>, as the guide writes it.
   A VALUE that is a number matches a printed number that rounds to it at the VALUE's decimals
   (46.49 matches 46.492); any other VALUE must equal the printed text. Each VALUE must also be
-  quoted, as written, in the guide's text between the heading above the marker and the marker.
+  quoted, as written, in the guide's text of the marker's section (between the headings around it).
 
 Each run takes place in a fresh temporary folder holding a copy of examples/ (and a link to
 ../shared when present), with `temp` set there, so nothing is written into the source tree.
@@ -122,28 +122,33 @@ def parse_marker_line(marker, text, line, path, errors):
         marker.figures.append((line, match.group(1), match.group(2), match.group(3).strip()))
 
 
-def quoted_line(lines, marker, value):
-    """The guide line above the marker, within its section, that quotes value; None when none does."""
+def prose_lines(lines):
+    """For each line of the guide (from 1): its section's number, or None for a line of a comment."""
+    sections, section, in_comment = [None], 0, False
+    for text in lines:
+        stripped = text.strip()
+        if not in_comment and stripped.startswith("<!--"):
+            in_comment = True
+        if in_comment:
+            sections.append(None)
+            in_comment = not stripped.endswith("-->")
+            continue
+        if text.startswith("#"):
+            section += 1
+        sections.append(section)
+    return sections
+
+
+def quoted_line(lines, sections, marker, value):
+    """The guide line nearest the marker, in the marker's section, that quotes value; None when none does."""
     if NUMBER.fullmatch(value):
         pattern = re.compile(r"(?<![\d.])" + re.escape(value) + r"(?![\d])")
     else:
         pattern = re.compile(re.escape(value))
-    inside_marker = False
-    found = None
-    for number in range(marker.line - 1, 0, -1):
-        text = lines[number - 1]
-        if text.strip().endswith("-->"):
-            inside_marker = True
-        if inside_marker:
-            if text.strip().startswith("<!--"):
-                inside_marker = False
-            continue
-        if text.startswith("#"):
-            break
-        if pattern.search(text):
-            found = number
-            break
-    return found
+    section = next((sections[n] for n in range(marker.line, 0, -1) if sections[n] is not None), 0)
+    quoting = [n for n in range(1, len(sections))
+               if sections[n] == section and pattern.search(lines[n - 1])]
+    return min(quoting, key=lambda n: abs(n - marker.line)) if quoting else None
 
 
 def same_figure(expected, printed):
@@ -252,6 +257,7 @@ def check(guide, root, programs):
     inside_root = os.path.realpath(guide).startswith(root + os.sep)
     path = os.path.relpath(os.path.realpath(guide), root) if inside_root else guide
     markers, errors = parse_markers(lines, path)
+    sections = prose_lines(lines)
     if not markers and not errors:
         errors.append(f"{path}: holds no <!-- figures marker")
     have_shared = os.path.isdir(os.path.join(root, "..", "shared", "data"))
@@ -261,8 +267,8 @@ def check(guide, root, programs):
         if marker.run is None:
             continue
         for line, name, argument, value in marker.figures:
-            if quoted_line(lines, marker, value) is None:
-                errors.append(f"{path}:{line}: {name} = {value}: the guide's text above the marker"
+            if quoted_line(lines, sections, marker, value) is None:
+                errors.append(f"{path}:{line}: {name} = {value}: the text of the marker's section"
                               " does not quote this value")
         if marker.needs_shared and not have_shared:
             skipped += 1
@@ -286,7 +292,7 @@ def check(guide, root, programs):
             command = shlex.join(marker.run[1])
             for line, name, argument, value in marker.figures:
                 shown = f"{name}({argument})" if argument is not None else name
-                quote = quoted_line(lines, marker, value)
+                quote = quoted_line(lines, sections, marker, value)
                 where = f" (quoted on line {quote})" if quote else ""
                 if name == "prints":
                     if value not in run.console:

@@ -15,7 +15,7 @@ CASES = [
         "wrong.md:9: path: the guide quotes reed-sp-eight-sp-two (quoted on line 3),"
         " the program printed reed-sp-eight",
         "wrong.md:10: score: the guide quotes 90 (quoted on line 4), the program printed 46.492",
-        "wrong.md:11: score = 46.4: the guide's text above the marker does not quote this value",
+        "wrong.md:11: score = 46.4: the text of the marker's section does not quote this value",
         "wrong.md:11: score: the guide quotes 46.4, the program printed 46.492",
         "wrong.md:12: line(OUT/output.syl): the guide quotes \"reed-eight-two<TAB>0\" (quoted on line 4),"
         " the closest line printed is \"reed-eight<TAB>0\"",
@@ -25,7 +25,7 @@ CASES = [
         "1 marked runs checked, 0 skipped, 6 differences",
     ]),
     ("unquoted.md", 1, [
-        "unquoted.md:11: score = 100: the guide's text above the marker does not quote this value",
+        "unquoted.md:11: score = 100: the text of the marker's section does not quote this value",
         "1 marked runs checked, 0 skipped, 1 differences",
     ]),
     ("malformed.md", 1, [
