@@ -101,11 +101,6 @@ void checkSomePhoneLasts(const char* path, const std::vector<mlfNode>& nodes) {
               kSource);
 }
 
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  size_t end = text.find_last_not_of(" \t");
-  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-}
-
 }  // namespace
 
 void mlfClass::labFileRead(const char* path, int lastFrame) {
@@ -116,8 +111,7 @@ void mlfClass::labFileRead(const char* path, int lastFrame) {
   labStart before;
   for (const std::string& text : lines) {
     const labLine line{path, text};
-    // Blanks that end a line are no field: tools that print a fixed number of fields leave one.
-    strSplit(withoutTrailingBlanks(text), ' ', fields, 0);
+    strSplit(strTrimmedRight(text), ' ', fields, 0);  // a blank ending a line (awk's empty $5) is no field
     if (fields.size() < 4) labLineFail(line, "Fewer than four fields", __LINE__);
     if (fields.size() > 4) {
       mlfNode& node = m_node.emplace_back();
