@@ -46,10 +46,10 @@ std::vector<std::string> modelKindTexts(const std::string& vecSizeLine) {
 }
 
 // The front end configured as for the run; wave2feature has already refused a named file that
-// does not open, so this reading prints nothing.
+// does not open, and its own reading warns of the keys it does not read, so this one prints nothing.
 CMel runFrontEnd(const std::string& configFile) {
   CMel mel;
-  if (!configFile.empty()) mel.readConfig(configFile.c_str());
+  if (!configFile.empty()) mel.readConfig(configFile.c_str(), false);
   return mel;
 }
 

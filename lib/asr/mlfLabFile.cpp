@@ -111,7 +111,7 @@ void mlfClass::labFileRead(const char* path, int lastFrame) {
   labStart before;
   for (const std::string& text : lines) {
     const labLine line{path, text};
-    strSplit(text, ' ', fields, 0);
+    strSplit(strTrimmedRight(text), ' ', fields, 0);  // a blank ending a line (awk's empty $5) is no field
     if (fields.size() < 4) labLineFail(line, "Fewer than four fields", __LINE__);
     if (fields.size() > 4) {
       mlfNode& node = m_node.emplace_back();

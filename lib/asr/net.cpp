@@ -59,7 +59,7 @@ void netClass::netVsParse(const std::vector<std::string>& netVs, dictClass& dict
   parseLines(lines, dict);
 }
 
-void netClass::netRead(const char* path, dictClass& dict) { netFileRead(path, dict); }
+void netClass::netRead(const char* path, dictClass& dict) { netFileRead(path, dict); refuseWordEndNode(path, dict); }
 
 void netClass::netFileRead(const char* path, dictClass& dict) {
   const char* extension = fileExtension(path);
@@ -193,4 +193,24 @@ int netClass::maxSuccessorNum() const {
   size_t count = std::min(m_node.size(), static_cast<size_t>(std::max(m_nodeNum, 0)));
   for (size_t i = 0; i < count; ++i) most = std::max(most, m_node[i].successors.size());
   return static_cast<int>(most);
+}
+
+void netClass::refuseWordEndNode(const char* path, const dictClass& dict) const {
+  int end = -1;
+  int endNum = 0;
+  for (size_t n = 0; n < m_node.size(); ++n) {
+    if (m_node[n].outLinks.empty()) {
+      end = static_cast<int>(n);
+      ++endNum;
+    }
+  }
+  // Several ends are the search's to refuse.
+  if (endNum != 1) return;
+  const netNode& node = m_node[static_cast<size_t>(end)];
+  if (node.sylIndex < 0) return;
+  // The search scores every entry into the end node as dead, so a word there is never aligned.
+  const std::string& word = node.word.empty() ? dict.m_pronDict[static_cast<size_t>(node.sylIndex)].word : node.word;
+  fatalErrorf("Error in reading %s: The end node %d (\"%s\") is a word, but a net must end in a null node such as "
+              "!NULL (line %d of file %s)\n",
+              path, end, word.c_str(), __LINE__, NET_SOURCE);
 }

@@ -80,4 +80,6 @@ class netClass {
   // The range test of sylIndex and the repair of negative model indexes, for every node that
   // is not named as a null node.
   void pronDictLink(dictClass& dict) const;
+  // A net file whose one end node is a word would give no complete path.
+  void refuseWordEndNode(const char* path, const dictClass& dict) const;
 };

@@ -51,6 +51,7 @@ int recogTaskClass::recogWaveFile(recogParam& param, mlfClass& result) {
 int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* samples, int sampleCount,
                               int sampleRate, int bitsPerSample) {
   checkXmlFileNameIsFree(param);
+  checkResourceKeys(param);
   // Destroyed in reverse order: net, text object, dictionary, model set.
   macroClass models;
   dictClass dict;

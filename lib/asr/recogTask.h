@@ -34,6 +34,10 @@ void checkFeaturesFitModels(const macroClass& models, const recogParam& param, i
 // fixed name: one would overwrite the other.
 void checkXmlFileNameIsFree(const recogParam& param);
 
+// Fatal, before anything loads, for a language that no run knows and for a file key that the
+// language's run needs but is not set, naming the key and the language.
+void checkResourceKeys(const recogParam& param);
+
 // The candidates kept per frame and the arena length of the search, from the largest successor
 // count of the net; keyword mode (comparisonMode 3) keeps more. A negative maxCandidateNum
 // counts as 0; an arena of more than INT_MAX slots is fatal.

@@ -21,8 +21,10 @@ class CMel {
                  int* numFrames, int* vecSize);
 
   // Reads KEY = VALUE lines over the current configuration; a missing file is reported on
-  // standard output and changes nothing.
-  void readConfig(const char* path);
+  // standard output and changes nothing. A key with HTK's module prefix "HPARM:" counts as the
+  // key alone; with warnUnreadKeys, every key that sets nothing here (misspelt, another
+  // module's) gets a warning naming it and its line.
+  void readConfig(const char* path, bool warnUnreadKeys = true);
   void setTargetKind(const std::string& text);
   // The text the kind was last set from (a file's value without its blanks and TABs); empty when
   // none was set.

@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include "CMel.h"
+#include "stringUtil.h"
 #include "textFile.h"
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// HTK applies a key written MODULE:KEY in that module alone; the analysis is HPARM's.
+constexpr std::string_view kModulePrefix = "HPARM:";
 
 // atof's double as a float, out-of-range values becoming infinities rather than undefined.
 float toFloat(double value) {
@@ -56,6 +58,20 @@ void splitKeyValue(const std::string& line, std::string& key, std::string& value
   value = text.substr(start, text.find('=', start) - start);
 }
 
+// HTK configurations may quote a value as a string ("0.97"): the quotes are not part of it.
+void unquote(std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+}
+
+// The key that applies here: a key without a module prefix, or one prefixed for HPARM, without
+// its prefix; empty for a key of another module.
+std::string appliedKey(const std::string& key) {
+  if (key.starts_with(kModulePrefix)) return key.substr(kModulePrefix.size());
+  return key.find(':') == std::string::npos ? key : std::string();
+}
+
 }  // namespace
 
 void CMel::setTargetKind(const std::string& text) {
@@ -63,7 +79,7 @@ void CMel::setTargetKind(const std::string& text) {
   m_targetKindText = text;
 }
 
-void CMel::readConfig(const char* path) {
+void CMel::readConfig(const char* path, bool warnUnreadKeys) {
   FILE* file = fileOpen(path, "r");
   if (file == nullptr) {
     printf("Can't open config file %s \n", path);
@@ -92,24 +108,37 @@ void CMel::readConfig(const char* path) {
                   {"ENORMALISE", &melConfig::eNormalise, false},
                   {"USEHAMMING", &melConfig::useHamming, false}};
 
-  std::string line, key, value;
-  for (bool firstLine = true; readLine(file, line); firstLine = false) {
-    // Editors may start the file with a UTF-8 byte-order mark, which would join the first key.
-    if (firstLine && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-    splitKeyValue(line, key, value);
-    // SOURCEKIND, SOURCEFORMAT and unknown keys change nothing, nor does a key without a value.
-    if (key.empty() || value.empty()) continue;
-    if (key == "TARGETKIND") setTargetKind(value);
+  std::string line, written, value;
+  for (int lineNumber = 1; readLine(file, line); ++lineNumber) {
+    if (lineNumber == 1) line.erase(0, line.size() - withoutByteOrderMark(line).size());
+    splitKeyValue(line, written, value);
+    if (written.empty()) continue;
+    const std::string key = appliedKey(written);
+    unquote(value);
+    // SOURCEKIND and SOURCEFORMAT change nothing, nor does a key without a value.
+    const bool has = !value.empty();
+    bool known = key == "TARGETKIND" || key == "SOURCEKIND" || key == "SOURCEFORMAT";
+    if (key == "TARGETKIND" && has) setTargetKind(value);
     for (const auto& k : floatKeys) {
-      if (key == k.key) m_config.*k.field = toFloat(atof(value.c_str()));
+      if (key != k.key) continue;
+      known = true;
+      if (has) m_config.*k.field = toFloat(atof(value.c_str()));
     }
     for (const auto& k : intKeys) {
-      if (key == k.key) m_config.*k.field = toInt(atof(value.c_str()));
+      if (key != k.key) continue;
+      known = true;
+      if (has) m_config.*k.field = toInt(atof(value.c_str()));
     }
     for (const auto& k : boolKeys) {
       if (key != k.key) continue;
+      known = true;
       const bool switches = k.to ? (value == "TRUE" || value == "T") : (value == "FALSE" || value == "F");
       if (switches) m_config.*k.field = k.to;
+    }
+    // A misspelt key would otherwise leave its field at the default without a word.
+    if (!known && warnUnreadKeys) {
+      printf("Warning: The front end does not read the key \"%s\" (line %d of %s)\n", written.c_str(), lineNumber,
+             path);
     }
   }
   fclose(file);

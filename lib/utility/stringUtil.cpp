@@ -14,12 +14,23 @@ bool isSpaceByte(char c) {
 
 }  // namespace
 
-std::string_view strTrimmed(std::string_view s) {
+std::string_view strTrimmedRight(std::string_view s) {
   size_t end = s.size();
   while (end > 0 && isSpaceByte(s[end - 1])) --end;
+  return s.substr(0, end);
+}
+
+std::string_view strTrimmed(std::string_view s) {
+  s = strTrimmedRight(s);
+  size_t end = s.size();
   size_t begin = 0;
   while (begin < end && isSpaceByte(s[begin])) ++begin;
   return s.substr(begin, end - begin);
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }
 
 void strTrim(std::string& s) {

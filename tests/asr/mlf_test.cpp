@@ -101,7 +101,11 @@ TEST_F(mlfLabFileTest, ReadsNodesAndPhones) {
       {"two nodes",
        "0 100000 sil -1 sil\n100000 300000 k -2 cat\n300000 600000 ae -3\n",
        {{"sil", 0, 0, {{"sil", 0, 0}}}, {"cat", 1, 5, {{"k", 1, 2}, {"ae", 3, 5}}}}},
-      {"four fields and a trailing blank", "0 200000 a -1 \n", {{"", 0, 1, {{"a", 0, 1}}}}},
+      // As awk '{print $1,$2,$3,$4,$5}' writes a line of four: the blank is no fifth field.
+      {"four fields and a trailing blank", "0 200000 a -1 w\n200000 400000 b -1 \n",
+       {{"w", 0, 3, {{"a", 0, 1}, {"b", 2, 3}}}}},
+      {"blanks and TABs after the word", "0 200000 a -1 w  \t\n200000 400000 b -1\t\r\n",
+       {{"w", 0, 3, {{"a", 0, 1}, {"b", 2, 3}}}}},
       {"comments and empty lines", "%head\n\n0 200000 a -1 w\n%0 1 x -1\n\n200000 400000 b -1\n",
        {{"w", 0, 3, {{"a", 0, 1}, {"b", 2, 3}}}}},
       {"CR LF line ends", "0 300000 sil -120.5 sil\r\n300000 500000 a+b -200\r\n",
@@ -138,14 +142,13 @@ TEST_F(mlfLabFileTest, PhoneValues) {
   mlfClass result;
   // Scores read as atof reads them: up to the first character that ends the number, 0 without one.
   result.labFileRead(labFile("0 300000 sil -120.5 sil\n300000 500000 a+b -2e2\n500000 600000 c 7\n"
-                             "600000 700000 d -1.5x\n700000 800000 e x\n800000 900000 f 0x10\n"
-                             "900000 1000000 g \n")
+                             "600000 700000 d -1.5x\n700000 800000 e x\n800000 900000 f 0x10\n")
                          .c_str());
   ASSERT_EQ(result.m_node.size(), 1u);
   const mlfNode& node = result.m_node[0];
   EXPECT_EQ(node.text, "");
   expectUnscored(node);
-  const float scores[] = {-120.5f, -200.0f, 7.0f, -1.5f, 0.0f, 16.0f, 0.0f};
+  const float scores[] = {-120.5f, -200.0f, 7.0f, -1.5f, 0.0f, 16.0f};
   ASSERT_EQ(node.phone.size(), std::size(scores));
   for (size_t i = 0; i < std::size(scores); ++i) {
     EXPECT_EQ(node.phone[i].cumLogLike, scores[i]);
@@ -160,6 +163,9 @@ TEST_F(mlfLabFileTest, RefusesMalformedLines) {
   } cases[] = {
       {"0 100000 a", "Fewer than four fields"},
       {"0 100000 a -1", "A phone line before the first word line"},
+      {"0 100000 a -1 ", "A phone line before the first word line"},
+      // An empty score before a trailing blank is no field either.
+      {"0 100000 a  ", "Fewer than four fields"},
       {"0 99999999999999999999 a -1 w",
        "The end time 99999999999999999999 gives frame 92233720368546, beyond 2147483647"},
       {"-5 100000 a -1 w", "The start time -5 is negative"},

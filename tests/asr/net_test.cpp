@@ -509,6 +509,37 @@ TEST_F(netTest, NetbBounds) {
   EXPECT_EQ(errorOf([&] { net.netbParse(good, "x.netb", m_dict); }), kNoError);
 }
 
+// The search scores every entry into the end node as dead: a word there would never be aligned.
+TEST_F(netTest, ANetFileEndingInAWordIsRefused) {
+  const int a = entryOf(m_dict, "a");
+  const int c = entryOf(m_dict, "c");
+  const struct {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    std::string endNode;  // as the message names it; empty: read without a word
+  } rows[] = {
+      {"net text ending in a word", "word.net", netText({"!NULL", "a", "c"}, {{0, 1}, {1, 2}}), "2 (\"c\")"},
+      {"netb ending in a word", "word.netb", netbBytes(4, {a, c}, {{0, 1}, {1, 2}, {2, 3}}), "3 (\"c\")"},
+      {"a single word", "single.NET", netText({"a"}, {}), "0 (\"a\")"},
+      {"net text ending in a null node", "null.net", netText({"!null", "a", "!Null"}, {{0, 1}, {1, 2}}), ""},
+      {"netb ending in node 1", "null.netb", netbBytes(3, {c}, {{0, 2}, {2, 1}}), ""},
+      {"netb ending in a further null node", "later.netb", netbBytes(4, {c, -1}, {{0, 1}, {1, 2}, {2, 3}}), ""},
+      // Two ends are the search's to refuse.
+      {"two ends", "two.net", netText({"!NULL", "a", "!NULL", "c"}, {{0, 1}, {1, 2}, {1, 3}}), ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = write(row.file, row.bytes);
+    netClass net;
+    EXPECT_EQ(errorOf([&] { net.netRead(path.c_str(), m_dict); }),
+              row.endNode.empty() ? kNoError
+                                  : "Error in reading " + path + ": The end node " + row.endNode +
+                                        " is a word, but a net must end in a null node such as !NULL (line # of "
+                                        "file lib\\net)\n");
+  }
+}
+
 TEST_F(netTest, Extensions) {
   std::string text = netText({"!NULL", "!NULL"}, {{0, 1}});
   netClass net;

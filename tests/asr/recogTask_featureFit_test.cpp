@@ -94,6 +94,12 @@ std::string expanded(std::string message, const ScratchDir& work) {
   return message;
 }
 
+// The example's configuration written otherwise, which must give the example's features.
+FitRow exampleConfigRow(const std::string& name, const std::string& from, const std::string& to) {
+  return {name, [from, to](const ScratchDir& work) { return assessing(work, configKey(work, "f.cfg", from, to)); },
+          0, "", true};
+}
+
 const char kModelsTake39[] = "Error: The models of \"examples/words/words.mac\" take 39 values per frame, ";
 const char kModelsAre0DA[] = "Error: The models of \"examples/words/words.mac\" are of kind MFCC_0_D_A, ";
 
@@ -248,13 +254,13 @@ std::vector<FitRow> fitRows() {
        2,
        "Error: The feature configuration \"{work}/lower.cfg\" names no kind the front end reads: "
        "TARGETKIND=mfcc_0_d_a (line # in lib\\recogTask)"},
-      {"ConfigurationKindQuoted",
-       [](const ScratchDir& work) {
-         return assessing(work, configKey(work, "quoted.cfg", "MFCC_0_D_A", "\"MFCC_0_D_A\""));
-       },
-       2,
-       "Error: The feature configuration \"{work}/quoted.cfg\" names no kind the front end reads: "
-       "TARGETKIND=\"MFCC_0_D_A\" (line # in lib\\recogTask)"},
+      // HTK's quoted strings: the quotes are not part of the value.
+      exampleConfigRow("ConfigurationKindQuoted", "MFCC_0_D_A", "\"MFCC_0_D_A\""),
+      exampleConfigRow("ConfigurationPreEmphasisQuoted", "PREEMCOEF = 0.97", "PREEMCOEF = \"0.97\""),
+      exampleConfigRow("ConfigurationLifterQuoted", "CEPLIFTER = 22", "CEPLIFTER = \"22\""),
+      exampleConfigRow("ConfigurationWindowSizeQuoted", "WINDOWSIZE = 250000.0", "WINDOWSIZE = '250000.0'"),
+      // As HTK's own configuration files write the keys of its front end.
+      exampleConfigRow("ConfigurationWithTheHparmPrefix", "WINDOWSIZE = ", "HPARM: WINDOWSIZE = "),
       // Here the width fits and the kind does not.
       {"ConfigurationKindUnreadableAtTheModelsWidth",
        [](const ScratchDir& work) {
@@ -314,3 +320,16 @@ TEST_P(FeatureFit, FeaturesOfOtherModelsAreRefusedBeforeTheSearch) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FeatureFit, ::testing::ValuesIn(fitRows()),
                          [](const auto& info) { return info.param.name; });
+
+// A misspelt key leaves its field at the default: the run says so once, with the line.
+TEST(FeatureConfiguration, AKeyTheFrontEndDoesNotReadIsNamedOnceInARun) {
+  ScratchDir work;
+  InProjectRoot root;
+  const ScorerRun run = runScorer(assessing(work, configKey(work, "lower.cfg", "WINDOWSIZE", "windowsize")));
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string warning =
+      "Warning: The front end does not read the key \"windowsize\" (line 3 of " + work.file("lower.cfg") + ")\n";
+  const size_t at = run.out.find(warning);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Warning: The front end", at + 1), std::string::npos) << run.out;
+}

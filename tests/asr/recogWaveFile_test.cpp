@@ -25,6 +25,8 @@ struct TaskRun {
 };
 
 TaskRun recogWaveFile(recogParam param) {
+  // A language that needs no further file key, so that the run goes on to the models.
+  if (param.language.empty()) param.language = "english";
   TaskRun run;
   ScratchDir temp;
   EnvGuard env;

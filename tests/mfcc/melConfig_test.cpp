@@ -73,6 +73,24 @@ std::vector<readerCase> readerCases() {
       {"a byte-order mark after the start joins its key", "NUMCHANS = 20\n\xEF\xBB\xBFNUMCEPS = 5\n",
        [](melConfig& c) { c.numChans = 20; }},
       {"keys are case-sensitive", "numceps = 5\n", unchanged},
+      {"quoted numbers read as the numbers", "PREEMCOEF = \"0.97\"\nCEPLIFTER = '18'\nWINDOWSIZE = \" 250000.0 \"\n",
+       [](melConfig& c) {
+         c.preEmph = 0.97f;
+         c.cepLifter = 18;
+         c.windowSize = 250000;
+       }},
+      {"quoted kind and switches", "TARGETKIND = \"MFCC_0_D\"\nENORMALISE = 'F'\n",
+       [](melConfig& c) {
+         c.targetKind = KIND_MFCC | KIND_0 | KIND_D;
+         c.eNormalise = false;
+       }},
+      {"an empty quoted value is no value", "NUMCEPS = \"\"\n", unchanged},
+      {"the HPARM module prefix", "HPARM: WINDOWSIZE = 250000.0\nHPARM:NUMCEPS=5\n",
+       [](melConfig& c) {
+         c.windowSize = 250000;
+         c.numCeps = 5;
+       }},
+      {"other modules' keys and prefixes in lower case", "HWAVE: WINDOWSIZE = 1\nhparm: NUMCEPS = 5\n", unchanged},
       {"a key alone and a key without value", "HIFREQ\nHIFREQ=\nLOFREQ = \n", unchanged},
       {"empty and blank lines", "\n   \n\nNUMCHANS = 20\n\n", [](melConfig& c) { c.numChans = 20; }},
       {"no comment syntax", "#NUMCHANS = 20\n% NUMCEPS = 5\n", unchanged},
@@ -116,6 +134,39 @@ TEST_F(configTest, EachLineSetsTheFieldsOfItsKey) {
   }
 }
 
+TEST_F(configTest, EachKeyTheFrontEndDoesNotReadIsNamedWithItsLine) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;  // warned of, as "key (line n"
+  } rows[] = {
+      {"every key read", "TARGETKIND = MFCC_0_D\nHPARM: NUMCEPS = 5\nSOURCEKIND = WAVEFORM\nSOURCEFORMAT = WAV\n\n  \n"
+       "HIFREQ\nLOFREQ =\n=NUMCHANS=20\n", {}},
+      {"misspelt and lower-case keys", "NUMCEPS = 12\nwindowsize = 250000.0\nNUMCHAN = 20\n",
+       {"windowsize\" (line 2", "NUMCHAN\" (line 3"}},
+      {"keys HTK has that the front end does not", "SAVECOMPRESSED = T\nSAVEWITHCRC = T\nNATURALREADORDER = T\n",
+       {"SAVECOMPRESSED\" (line 1", "SAVEWITHCRC\" (line 2", "NATURALREADORDER\" (line 3"}},
+      {"another module's key", "HWAVE: SOURCEFORMAT = WAV\nHPARM: ENORMALISE = F\n", {"HWAVE:SOURCEFORMAT\" (line 1"}},
+      {"a comment line and a key after a mark", "# features\n\xEF\xBB\xBFNUMCEPS = 5\n",
+       {"#features\" (line 1", "\xEF\xBB\xBFNUMCEPS\" (line 2"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = config(row.bytes);
+    std::string expected;
+    for (const std::string& key : row.keys) {
+      expected += "Warning: The front end does not read the key \"" + key + " of " + path + ")\n";
+    }
+    CMel mel;
+    StdoutCapture out;
+    mel.readConfig(path.c_str());
+    EXPECT_EQ(out.finish(), expected);
+    StdoutCapture quiet;
+    mel.readConfig(path.c_str(), false);
+    EXPECT_EQ(quiet.finish(), "");
+  }
+}
+
 TEST_F(configTest, FloatsBeyondTheFloatRangeBecomeInfinite) {
   CMel mel;
   mel.readConfig(config("SOURCERATE = 1e50\nLOFREQ = -1e50\nHIFREQ = nan\n").c_str());
@@ -148,7 +199,9 @@ TEST_F(configTest, TheModelSetsConfigurationReads) {
   const std::string data = englishDataDir();
   if (data.empty()) GTEST_SKIP() << "no English data folder";
   CMel mel;
+  StdoutCapture out;
   mel.readConfig((data + "/mfcc_0_d_z.cfg").c_str());
+  EXPECT_EQ(out.finish(), "");  // no key it does not read
   melConfig expected;
   expected.targetKind = KIND_MFCC | KIND_0 | KIND_D | KIND_Z;
   expected.windowSize = 250000;
@@ -161,6 +214,14 @@ TEST_F(configTest, TheModelSetsConfigurationReads) {
   CMel editedMel;
   editedMel.readConfig(config(edited).c_str());
   EXPECT_EQ(editedMel.config(), expected);
+}
+
+TEST_F(configTest, TheExampleConfigurationIsReadWhole) {
+  CMel mel;
+  StdoutCapture out;
+  mel.readConfig((projectRoot() + "/examples/words/words.cfg").c_str());
+  EXPECT_EQ(out.finish(), "");
+  EXPECT_EQ(mel.config().windowSize, 250000);
 }
 
 TEST_F(configTest, TheKindTextIsKeptAsRead) {

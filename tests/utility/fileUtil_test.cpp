@@ -167,6 +167,28 @@ TEST(KeyValueRead, AppendsAndTrimsBothSides) {
   EXPECT_EQ(fatalMessage([&] { keyValueRead(dir.file("none").c_str(), keys, values); }), cannotOpen(dir.file("none")));
 }
 
+// As an editor may save a parameter file: the mark would join the first key and make it unknown.
+TEST(KeyValueRead, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    Lines keys, values;
+  } rows[] = {
+      {bom + "function = assess\r\nk = " + bom + "v\n" + bom + "later = 1\n", {"function", "k", bom + "later"},
+       {"assess", bom + "v", "1"}},
+      {bom + "% a comment\nfunction = assess\n", {"function"}, {"assess"}},
+      {bom + " function = assess\n", {"function"}, {"assess"}},
+  };
+  ScratchDir dir;
+  for (const auto& row : rows) {
+    writeFile(dir.file("p.txt"), row.bytes);
+    Lines keys, values;
+    keyValueRead(dir.file("p.txt").c_str(), keys, values);
+    EXPECT_EQ(keys, row.keys) << row.bytes;
+    EXPECT_EQ(values, row.values) << row.bytes;
+  }
+}
+
 TEST(FileOpen, DirectoriesAndMissingFiles) {
   ScratchDir dir;
   writeFile(dir.file("f"), "x");

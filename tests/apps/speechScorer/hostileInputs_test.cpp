@@ -70,6 +70,9 @@ HostileRun withFlvRepeating(const ScratchDir& work, FlvBuilder head, int count) 
   return withRecording(work, "a.flv");
 }
 
+// A pam file of the example set's word models, in byte order.
+const char kWordsPam[] = "eight eight+sil\nreed reed+sil\nsil sil\nsp sp\ntwo two+sil\n";
+
 // The names the error log of a run starting now can take, a few seconds either side.
 std::vector<std::string> errorLogNamesAroundNow() {
   std::vector<std::string> names;
@@ -164,6 +167,19 @@ HostileRow fullDiskRow(const std::string& name, long fileSizeBytes, const std::s
 HostileRun assessingConfig(const ScratchDir& work, const std::string& lines) {
   writeFile(work.file("f.cfg"), readFile(projectRoot() + "/examples/words/words.cfg") + lines);
   return assessing(work, {{"featureConfigFile", "f.cfg"}});
+}
+
+// The example assessment with the pam file kWordsPam as dicFile and the given keys, refused before
+// the models load with message (no other file is read before).
+HostileRow pamLanguageRow(const std::string& name, std::map<std::string, std::string> keys,
+                          const std::string& message) {
+  keys["dicFile"] = "d.pam";
+  return {name,
+          [keys](const ScratchDir& work) {
+            writeFile(work.file("d.pam"), kWordsPam);
+            return assessing(work, keys);
+          },
+          2, message, kPromptSeconds, 0, noOutputsButTheErrorLog};
 }
 
 const HostileRow kRows[] = {
@@ -335,6 +351,44 @@ const HostileRow kRows[] = {
        return assessing(work, {{"language", "taiwanese"}, {"dicFile", "d.pam"}}, {"d.syl"});
      },
      0, "Warning: d.pam is not in byte order: \"reed\" after \"two\"", kHangGuardSeconds, 0, xmlResult},
+    // As an editor may save the parameter file: the mark does not join the first key.
+    {"ParameterFileWithAByteOrderMark",
+     [](const ScratchDir& work) {
+       HostileRun run = assessing(work, {});
+       writeFile(work.file("assess.txt"), "\xEF\xBB\xBF" "function = assess\n" + readFile(work.file("assess.txt")));
+       return run;
+     },
+     0, "Done!", kHangGuardSeconds, 0, xmlResult},
+    // A file key that the language's run needs, or a language that no run knows, is named before the
+    // models load.
+    {"TaiwaneseRunWithoutDicFile",
+     [](const ScratchDir& work) {
+       writeFile(work.file("d.syl"), "reed-eight-two\t0\n");
+       return assessing(work, {{"language", "taiwanese"}}, {"d.syl"});
+     },
+     2,
+     "Error: recogParam.dicFile is not specified, but language = taiwanese reads its pronunciations from it! (line ",
+     kPromptSeconds, 0, noOutputsButTheErrorLog},
+    pamLanguageRow("TaiwaneseRunWithoutSylFile", {{"language", "taiwanese"}},
+                   "Error: recogParam.sylFile is not specified, but language = taiwanese lists no paths from the "
+                   "texts! (line "),
+    pamLanguageRow("ChineseRunWithoutPyTableFile", {{"language", "chinese"}},
+                   "Error: recogParam.pyTableFile is not specified, but language = chinese reads its pinyin table "
+                   "from it! (line "),
+    pamLanguageRow("ChineseRunWithoutWpaFile", {{"language", "chinese"}, {"pyTableFile", "py.txt"}, {"wpaFile", ""}},
+                   "Error: recogParam.wpaFile is not specified, but language = chinese lists the paths of the texts "
+                   "from it (or give sylFile)! (line "),
+    pamLanguageRow("UnknownLanguageWithoutSylFile", {{"language", "English"}},
+                   "Error: recogParam.language = \"English\" is none of chinese, english, japanese and taiwanese, "
+                   "and lists no paths from the texts without sylFile! (line "),
+    // Such a language reads its pam file and takes its paths from sylFile, as Taiwanese does.
+    {"UnknownLanguageWithSylFile",
+     [](const ScratchDir& work) {
+       writeFile(work.file("d.pam"), kWordsPam);
+       writeFile(work.file("d.syl"), "reed-eight-two\t0\n");
+       return assessing(work, {{"language", "french"}, {"dicFile", "d.pam"}}, {"d.syl"});
+     },
+     0, "Done!", kHangGuardSeconds, 0, xmlResult},
     // An XML result named as another output of the run would overwrite it or be overwritten.
     {"XmlResultNamedScoreTxt", [](const ScratchDir& work) { return assessing(work, {{"outputXmlFile", "score.txt"}}); },
      2, "Error: outputXmlFile \"score.txt\" names \"out/score.txt\", which the run writes itself", kPromptSeconds, 0,

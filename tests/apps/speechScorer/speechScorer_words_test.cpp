@@ -248,7 +248,9 @@ TEST(SpeechScorerWords, FatalEndsPrintTheMessageLeaveALogAndNoReport) {
       {"english keyword recognition", "function = recog\ncomparisonMode = 3\n", {},
        "Error: \"fillerC\" (nodeIndex=10) not found in the pronunciation dictionary. (line # of file lib\\net)", {}},
       {"taiwanese without paths", "language = taiwanese\ndicFile = " + dir.file("words.pam") + "\n", {},
-       "Error: m_sylVs.size()=0 at line # of file lib\\text!", {}},
+       "Error: recogParam.sylFile is not specified, but language = taiwanese lists no paths from the texts! (line # "
+       "in lib\\recogTask)",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
