@@ -74,6 +74,7 @@ void dictClass::pronDictParse(std::string_view bytes, const char* fileName, cons
     });
   });
   sortIfUnsorted(m_pronDict, first, fileName);
+  keepFirstOfEachWord(m_pronDict, first, fileName);
 }
 
 void dictClass::pinyinTableRead(const char* path) { m_pinyinTable = tableRead(path); }

@@ -5,7 +5,9 @@
 // Byte order: every ordering and search here compares the bytes of the words as unsigned
 // values, a prefix before the longer word ("Ab" < "a" < "ab" < Big5). Dictionaries read from
 // pam, wpa and wpab files are used in file order when it is this order; a file that is not
-// prints one warning and is sorted, equal words keeping their file order.
+// prints one warning and is sorted, equal words keeping their file order. A word given more than
+// once is kept once, with a warning: English wpa entries take the pronunciations of all of its
+// lines, other dictionaries its first line.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +74,12 @@ class dictClass {
   void pronDictCreate(const std::vector<std::string>& texts, macroClass& macro);
   // The dictionary as a pam file; "???" for a phone without a model.
   void pronDictPrint(const char* path, const macroClass& macro) const;
-  // The m_wpa entries of the words of the normalised texts, in m_wpa order.
+  // The m_wpa entries of the words of the normalised texts, in m_wpa order: for Chinese the five
+  // fields that a Chinese run reads (rows of m_pinyinTable), else the English two fields.
   void wpaPrint4text(const char* path, const textClass& text, const char* language) const;
 
   std::vector<pronDictEntry> m_pronDict;  // ascending byte order, unique words
-  std::vector<wpaEntry> m_wpa;            // ascending byte order
+  std::vector<wpaEntry> m_wpa;            // ascending byte order, unique words
   std::vector<wpaEntry> m_wpaAddenda;     // English addenda; empty after the merge
   std::vector<std::string> m_qiYin;       // phone names without pitch, for the phone ranking
   // One row per non-empty line, split at TAB; column 3 is the Hanyu pinyin syllable that

@@ -2,6 +2,9 @@
 // and of the word list that a run used.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "chunkWriter.h"
 #include "dict.h"
@@ -17,6 +20,38 @@ std::string modelNameOf(const std::vector<std::string>& phones, size_t i) {
   const std::string& phone = phones[i];
   if (phone == "sil" || phone == "sp") return phone;
   return phone + "+" + (i + 1 < phones.size() ? phones[i + 1] : std::string("sil"));
+}
+
+// The pinyin-table row (1-based) by which a Chinese wpa line names each syllable: the first row
+// whose column 3 spells it, which the reader turns back into the same syllable.
+std::unordered_map<std::string_view, int> firstRowOfEachSyllable(const std::vector<std::vector<std::string>>& table) {
+  std::unordered_map<std::string_view, int> rowOf;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].size() > 3) rowOf.emplace(table[i][3], static_cast<int>(i) + 1);
+  }
+  return rowOf;
+}
+
+// The five fields that a Chinese run reads: the character, its rows, its syllables (not read
+// back, for the eye), its tones and an unread field. A syllable that no row spells leaves the
+// character out, with a warning.
+void appendChineseLine(const wpaEntry& entry, const std::unordered_map<std::string_view, int>& rowOfSyllable,
+                       const char* path, std::string& line) {
+  std::string rows;
+  for (const std::string& syllable : entry.pa) {
+    auto row = rowOfSyllable.find(syllable);
+    if (row == rowOfSyllable.end()) {
+      printf("Warning: Found no pinyin-table row for \"%s\" of \"%s\" in %s! (line %d in %s)\n", syllable.c_str(),
+             entry.word.c_str(), path, __LINE__, DICT_SOURCE);
+      return;
+    }
+    if (!rows.empty()) rows += ',';
+    rows += std::to_string(row->second);
+  }
+  std::string syllables, tones;
+  strVecJoin(entry.pa, ",", syllables);
+  strVecJoin(entry.tone, ",", tones);
+  line += entry.word + '\t' + rows + '\t' + syllables + '\t' + tones + "\tx\n";
 }
 
 }  // namespace
@@ -74,15 +109,22 @@ void dictClass::wpaPrint4text(const char* path, const textClass& text, const cha
     found.push_back(k);
   }
   std::sort(found.begin(), found.end());
+  const bool chinese = strcmp(language, "chinese") == 0;
+  std::unordered_map<std::string_view, int> rowOfSyllable;
+  if (chinese) rowOfSyllable = firstRowOfEachSyllable(m_pinyinTable);
   chunkWriter out(fopenOrFail(path, "w"), path, DICT_SOURCE);
   std::string pa;
   for (int k : found) {
     const wpaEntry& entry = m_wpa[static_cast<size_t>(k)];
-    strVecJoin(entry.pa, "#", pa);
-    out.buffer() += entry.word;
-    out.buffer() += '\t';
-    out.buffer() += pa;
-    out.buffer() += '\n';
+    if (chinese) {
+      appendChineseLine(entry, rowOfSyllable, path, out.buffer());
+    } else {
+      strVecJoin(entry.pa, "#", pa);
+      out.buffer() += entry.word;
+      out.buffer() += '\t';
+      out.buffer() += pa;
+      out.buffer() += '\n';
+    }
     out.flushIfFull();
   }
   out.finish();

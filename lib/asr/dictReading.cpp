@@ -19,3 +19,8 @@ void warnOutOfOrder(const char* path, std::string_view word, std::string_view pr
          static_cast<int>(word.size()), word.data(), static_cast<int>(previous.size()), previous.data(),
          __LINE__, DICT_SOURCE);
 }
+
+void warnRepeatedWord(const char* path, std::string_view word, size_t times, const char* rule) {
+  printf("Warning: %s holds \"%.*s\" %zu times: %s (line %d in %s)\n", path, static_cast<int>(word.size()),
+         word.data(), times, rule, __LINE__, DICT_SOURCE);
+}

@@ -1,11 +1,13 @@
 #pragma once
 // What the pam and wpa readers share: the source name of their messages, the report of a line
-// with the wrong number of fields, and the byte order of the entries.
+// with the wrong number of fields, the byte order of the entries and one entry per word.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern const char* const DICT_SOURCE;  // the source position named in messages
@@ -36,6 +38,34 @@ void sortIfUnsorted(std::vector<Entry>& entries, size_t first, const char* path)
       return;
     }
   }
+}
+
+// The warning for a word that entries[first..] hold several times; rule says which of them counts.
+void warnRepeatedWord(const char* path, std::string_view word, size_t times, const char* rule);
+
+// A lookup of a word held several times would find whichever of them the search meets, so each
+// word is kept once (the entries sorted, equal words in file order): the first of them, into which
+// join(first, later) takes what it keeps of the later ones. Warns once per such word.
+template <class Entry, class Join>
+void keepEachWordOnce(std::vector<Entry>& entries, size_t first, const char* path, const char* rule, Join join) {
+  size_t kept = first;
+  for (size_t i = first; i < entries.size();) {
+    size_t end = i + 1;
+    while (end < entries.size() && entries[end].word == entries[i].word) ++end;
+    if (end - i > 1) {
+      warnRepeatedWord(path, entries[i].word, end - i, rule);
+      join(entries[i], std::span<Entry>(entries.data() + i + 1, end - i - 1));
+    }
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+    i = end;
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+}
+
+template <class Entry>
+void keepFirstOfEachWord(std::vector<Entry>& entries, size_t first, const char* path) {
+  keepEachWordOnce(entries, first, path, "the first one counts", [](Entry&, std::span<Entry>) {});
 }
 
 // The binary search of the dictionaries, as the search of the net and the text side expect it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "byteOrder.h"
 #include "dict.h"
@@ -45,6 +46,20 @@ void appendEnglishEntry(std::string_view word, std::string_view pronunciations, 
   appendFields(pronunciations, '#', entry.pa);
 }
 
+// Each pronunciation once, in the order of the lines.
+void takeAllPronunciations(wpaEntry& first, std::span<wpaEntry> later) {
+  std::vector<std::string> all;
+  std::unordered_set<std::string> seen;
+  auto take = [&](std::vector<std::string>& pronunciations) {
+    for (std::string& pa : pronunciations) {
+      if (seen.insert(pa).second) all.push_back(std::move(pa));
+    }
+  };
+  take(first.pa);
+  for (wpaEntry& entry : later) take(entry.pa);
+  first.pa = std::move(all);
+}
+
 }  // namespace
 
 void dictClass::wpaRead(const char* path, const char* language) {
@@ -61,6 +76,12 @@ void dictClass::wpaRead(const char* path, const char* language) {
                 path, __LINE__, DICT_SOURCE);
   }
   sortIfUnsorted(m_wpa, 0, path);
+  // An HTK dictionary gives each alternative pronunciation of a word a line of its own.
+  if (isEnglish(language)) {
+    keepEachWordOnce(m_wpa, 0, path, "the pronunciations of all of them count", takeAllPronunciations);
+  } else {
+    keepFirstOfEachWord(m_wpa, 0, path);
+  }
 }
 
 void dictClass::wpaAddendaRead(const char* path, const char* language) {

@@ -129,9 +129,14 @@ TEST_F(dictTest, PamLinesGiveEntriesWithTheirModels) {
       {"out of byte order", true, "b b+sil\na a+b\n0 a+b\n",
        {{"0", {"a+b"}}, {"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError,
        "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"},
-      {"out of byte order, a word twice", true, "b b+sil\na a+b\nb k+ae\n",
-       {{"a", {"a+b"}}, {"b", {"b+sil"}}, {"b", {"k+ae"}}}, kNoError,
-       "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"},
+      {"out of byte order, the first pair further on", true, "a a+b\nb b+sil\n0 a+b\n",
+       {{"0", {"a+b"}}, {"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError,
+       "Warning: <path> is not in byte order: \"0\" after \"b\" (line # in lib\\dict)\n"},
+      // The first line of a word counts, wherever the other one stands.
+      {"out of byte order, a word twice", true, "b b+sil\na a+b\nb k+ae\n", {{"a", {"a+b"}}, {"b", {"b+sil"}}},
+       kNoError,
+       "Warning: <path> is not in byte order: \"a\" after \"b\" (line # in lib\\dict)\n"
+       "Warning: <path> holds \"b\" 2 times: the first one counts (line # in lib\\dict)\n"},
   };
   const modelSet withSil({"a+b", "b+sil", "k+ae", "k+sil", "sil", "sp"});
   const modelSet withoutSil({"a+b", "b+sil", "k+ae", "k+sil"});
@@ -525,23 +530,38 @@ TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
   for (int i = 59; i >= 0; --i) {
     manyEqual += std::string(1, static_cast<char>('a' + i % 5)) + "\tp" + std::to_string(i) + "\n";
   }
+  const std::string twice = "\" 2 times: the pronunciations of all of them count (line # in lib\\dict)\n";
+  std::string twelveTimes;
+  for (const char* word : {"a", "b", "c", "d", "e"}) {
+    twelveTimes += "Warning: <path> holds \"" + std::string(word) +
+                   "\" 12 times: the pronunciations of all of them count (line # in lib\\dict)\n";
+  }
   struct Case {
     const char* name;
     form how;
     std::string lines;  // word TAB pronunciations, one a line
     std::string firstPair;
+    std::string repeated = "";  // the warnings of words given more than once
   } cases[] = {
       {"two read eight", form::file, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n", "\"read\" after \"two\""},
       {"two read eight, the wpa string", form::string, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n",
        "\"read\" after \"two\""},
       {"two read eight, wpab", form::binary, "two\tt_uw\nread\tr_iy_d#r_eh_d\neight\tey_t\n",
        "\"read\" after \"two\""},
+      // The first pair out of order further on: a sort from there would leave "read" behind "two".
+      {"read two eight", form::file, "read\tr_iy_d#r_eh_d\ntwo\tt_uw\neight\tey_t\n", "\"eight\" after \"two\""},
+      {"read two eight, the wpa string", form::string, "read\tr_iy_d#r_eh_d\ntwo\tt_uw\neight\tey_t\n",
+       "\"eight\" after \"two\""},
+      {"read two eight, wpab", form::binary, "read\tr_iy_d#r_eh_d\ntwo\tt_uw\neight\tey_t\n",
+       "\"eight\" after \"two\""},
+      {"in order but the last", form::file, "b\tb_iy\nc\ts_iy\nd\td_iy\ne\tiy\nf\tf\na\tey\n", "\"a\" after \"f\""},
       // Punctuation ignored at first, as a locale's collation sorts.
       {"locale collation", form::file, "a\tah\nab\tae_b\na-b\tey_b_iy\nabc\tae_b_k\nab-c\tae_b_s_iy\na's\tey_z\n",
        "\"a-b\" after \"ab\""},
-      {"a word twice", form::file, "two\tt_uw\nread\tr_iy_d\ntwo\tt_ow\neight\tey_t\n", "\"read\" after \"two\""},
+      {"a word twice", form::file, "two\tt_uw\nread\tr_iy_d\ntwo\tt_ow\neight\tey_t\n", "\"read\" after \"two\"",
+       "Warning: <path> holds \"two" + twice},
       {"capitals", form::file, "b\tb_iy\na\tey\nA\tey\n", "\"a\" after \"b\""},
-      {"many equal words", form::file, manyEqual, "\"d\" after \"e\""},
+      {"many equal words", form::file, manyEqual, "\"d\" after \"e\"", twelveTimes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -549,8 +569,9 @@ TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
     ProcessResult sorted = runProcess({"env", "LC_ALL=C", "sort", "-s", "-t", "\t", "-k1,1", listPath});
     ASSERT_EQ(sorted.status, 0) << sorted.err;
     dictClass inOrder;
-    maskedOutcome quiet = outcomeOf([&] { inOrder.wpaRead(write("sorted.wpa", sorted.out).c_str(), "english"); });
-    ASSERT_EQ(quiet.out, "");
+    const std::string sortedPath = write("sorted.wpa", sorted.out);
+    maskedOutcome quiet = outcomeOf([&] { inOrder.wpaRead(sortedPath.c_str(), "english"); }, sortedPath);
+    ASSERT_EQ(quiet.out, c.repeated);
 
     std::string source = listPath;
     std::string announced;
@@ -567,8 +588,8 @@ TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
     dictClass dict;
     maskedOutcome outcome = outcomeOf([&] { dict.wpaRead(source.c_str(), "english"); }, source);
     EXPECT_EQ(outcome.error, kNoError);
-    EXPECT_EQ(outcome.out,
-              announced + "Warning: <path> is not in byte order: " + c.firstPair + " (line # in lib\\dict)\n");
+    EXPECT_EQ(outcome.out, announced + "Warning: <path> is not in byte order: " + c.firstPair +
+                               " (line # in lib\\dict)\n" + c.repeated);
     ASSERT_EQ(dict.m_wpa.size(), inOrder.m_wpa.size());
     for (size_t i = 0; i < dict.m_wpa.size(); ++i) {
       EXPECT_EQ(dict.m_wpa[i].word, inOrder.m_wpa[i].word) << i;
@@ -576,6 +597,116 @@ TEST_F(dictTest, OutOfOrderWpaIsSortedAndWarnsOnce) {
       int found = dict.wpaSearch(dict.m_wpa[i].word);
       ASSERT_GE(found, 0) << dict.m_wpa[i].word;
       EXPECT_EQ(found, inOrder.wpaSearch(dict.m_wpa[i].word));
+    }
+  }
+}
+
+// A word on several lines reads the same whatever else the file holds: the words put in front
+// move the middle of a binary search, so a lookup that took whichever line it met would show.
+// English wpa entries take the pronunciations of all the word's lines in file order, each once
+// (HTK dictionaries give alternatives lines of their own); other dictionaries its first line.
+TEST_F(dictTest, AWordOnSeveralLinesReadsTheSameWhateverStandsBeforeIt) {
+  enum class form { wpaFile, wpaString, wpab, pam, chineseWpa };
+  // Word and pronunciations per line; a pam line takes them as model names, a Chinese line as
+  // syllables of the pinyin table.
+  const std::vector<wpaEntry> lines = {
+      {"eight", {"ey_t"}, {"1"}},          {"read", {"r_iy_d"}, {"2"}}, {"read", {"r_eh_d", "r_iy_d"}, {"3", "4"}},
+      {"read", {"r_ey_d", "r_eh_d"}, {"5", "6"}}, {"two", {"t_uw"}, {"7"}}, {"two", {"t_ow"}, {"8"}},
+  };
+  const std::string allCount = " times: the pronunciations of all of them count (line # in lib\\dict)\n";
+  const std::string firstCounts = " times: the first one counts (line # in lib\\dict)\n";
+  const std::string fromString = "Read WPA from the given string (line # in lib\\dict)...\n";
+  struct Case {
+    const char* name;
+    form how;
+    std::string out;
+    std::vector<expectedEntry> expected;
+  } cases[] = {
+      {"english wpa file", form::wpaFile,
+       "Warning: <path> holds \"read\" 3" + allCount + "Warning: <path> holds \"two\" 2" + allCount,
+       {{"read", {"r_iy_d", "r_eh_d", "r_ey_d"}, {}}, {"two", {"t_uw", "t_ow"}, {}}}},
+      {"wpa string", form::wpaString,
+       fromString + "Warning: <path> holds \"read\" 3" + allCount + "Warning: <path> holds \"two\" 2" + allCount,
+       {{"read", {"r_iy_d", "r_eh_d", "r_ey_d"}, {}}, {"two", {"t_uw", "t_ow"}, {}}}},
+      {"english wpab", form::wpab,
+       "Warning: <path> holds \"read\" 3" + allCount + "Warning: <path> holds \"two\" 2" + allCount,
+       {{"read", {"r_iy_d", "r_eh_d", "r_ey_d"}, {}}, {"two", {"t_uw", "t_ow"}, {}}}},
+      {"pam", form::pam, "Warning: <path> holds \"read\" 3" + firstCounts + "Warning: <path> holds \"two\" 2" + firstCounts,
+       {{"read", {"r_iy_d"}, {}}, {"two", {"t_uw"}, {}}}},
+      {"chinese wpa", form::chineseWpa,
+       "Warning: <path> holds \"read\" 3" + firstCounts + "Warning: <path> holds \"two\" 2" + firstCounts,
+       {{"read", {"r_iy_d"}, {"2"}}, {"two", {"t_uw"}, {"7"}}}},
+  };
+  Strings syllables = {"p", "ey_t", "r_iy_d", "r_eh_d", "r_ey_d", "t_uw", "t_ow"};
+  const modelSet models(syllables);
+  std::vector<std::vector<std::string>> table;
+  for (const std::string& syllable : syllables) table.push_back({"0", "kdx", "mpa", syllable});
+  const std::string tablePath = write("pinyin.txt", pinyinTableText(table));
+  auto rowOf = [&](const std::string& syllable) {
+    return static_cast<int>(std::find(syllables.begin(), syllables.end(), syllable) - syllables.begin()) + 1;
+  };
+  for (const Case& c : cases) {
+    for (int front = 0; front <= 9; ++front) {
+      SCOPED_TRACE(std::string(c.name) + ", words in front: " + std::to_string(front));
+      std::vector<wpaEntry> file;
+      for (int k = 0; k < front; ++k) file.push_back({"aa" + std::string(1, static_cast<char>('a' + k)), {"p"}, {"0"}});
+      file.insert(file.end(), lines.begin(), lines.end());
+      std::string source;
+      const char* language = "english";
+      dictClass dict;
+      dict.pinyinTableRead(tablePath.c_str());
+      if (c.how == form::wpaFile) {
+        source = write("words.wpa", wpaText(file));
+      } else if (c.how == form::wpaString) {
+        for (const wpaEntry& entry : file) {
+          std::string pa;
+          strVecJoin(entry.pa, "#", pa);
+          source += (source.empty() ? "" : "@") + entry.word + " " + pa;
+        }
+      } else if (c.how == form::wpab) {
+        source = write("words.wpab", wpabBytes(file));
+      } else if (c.how == form::pam) {
+        std::vector<pamLine> pam;
+        for (const wpaEntry& entry : file) pam.push_back({entry.word, entry.pa});
+        source = write("words.pam", pamText(pam));
+      } else {
+        std::string text;
+        for (const wpaEntry& entry : file) {
+          std::vector<int> rows;
+          for (const std::string& pa : entry.pa) rows.push_back(rowOf(pa));
+          text += chineseWpaLine(entry.word, rows, entry.tone) + "\n";
+        }
+        source = write("words.wpa", text);
+        language = "chinese";
+      }
+      maskedOutcome outcome = outcomeOf(
+          [&] {
+            if (c.how == form::pam) {
+              dict.pamRead(source.c_str(), models.set());
+            } else {
+              dict.wpaRead(source.c_str(), language);
+            }
+          },
+          source);
+      EXPECT_EQ(outcome.error, kNoError);
+      EXPECT_EQ(outcome.out, c.out);
+      // Every word once, so that any lookup finds the one entry.
+      const size_t words = static_cast<size_t>(front) + 3;
+      EXPECT_EQ(c.how == form::pam ? dict.m_pronDict.size() : dict.m_wpa.size(), words);
+      for (const expectedEntry& e : c.expected) {
+        if (c.how == form::pam) {
+          int found = dict.pronDictSearch(e.word);
+          ASSERT_GE(found, 0) << e.word;
+          std::vector<int> indexes;
+          for (const std::string& model : e.pa) indexes.push_back(models.index(model));
+          EXPECT_EQ(dict.m_pronDict[static_cast<size_t>(found)].modelIndex, indexes) << e.word;
+          continue;
+        }
+        int found = dict.wpaSearch(e.word);
+        ASSERT_GE(found, 0) << e.word;
+        EXPECT_EQ(dict.m_wpa[static_cast<size_t>(found)].pa, e.pa) << e.word;
+        EXPECT_EQ(dict.m_wpa[static_cast<size_t>(found)].tone, e.tone) << e.word;
+      }
     }
   }
 }

@@ -142,28 +142,40 @@ TEST(pronDictPrint, WritesPastAFileSizeLimitAreFatal) {
 TEST(pronDictWpaPrint, EntriesOfTheWordsInDictionaryOrder) {
   ScratchDir dir;
   std::string path = dir.file("output.wpa");
+  // Rows 1 to 4; hao is spelt by rows 2 and 4.
+  const std::vector<Strings> table = {
+      {"1", "nei", "nyi", "ni"}, {"2", "hau", "haw", "hao"}, {"3", "x", "x", "hau"}, {"4", "x", "x", "hao"}};
   struct Case {
+    const char* name;
     const char* language;
     Strings texts;
     std::vector<wpaEntry> wpa;
     std::string file;
     std::string out;
   } cases[] = {
-      {"english", {"the cat the", "cat dog"}, sortedEntries({entry("cat", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"}),
-                                                             entry("zebra", {"z_iy_b_r_ax"})}),
+      {"english", "english", {"the cat the", "cat dog"},
+       sortedEntries({entry("cat", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"}), entry("zebra", {"z_iy_b_r_ax"})}),
        "cat\tk_ae_t\r\nthe\tdh_ax#dh_iy\r\n", "Warning: Found no PA for \"dog\" in " + path + "! (line # in lib\\dict)\n"},
-      {"chinese", {kNi + kHao}, sortedEntries({entry(kNi, {"ni"}, {"3"}), entry(kHao, {"hao", "hau"}, {"3", "4"})}),
-       kHao + "\thao#hau\r\n" + kNi + "\tni\r\n", ""},
+      // The five fields that a Chinese run reads, each syllable by the first row that spells it.
+      {"chinese", "chinese", {kNi + kHao},
+       sortedEntries({entry(kNi, {"ni"}, {"3"}), entry(kHao, {"hao", "hau"}, {"3", "4"})}),
+       kHao + "\t2,3\thao,hau\t3,4\tx\r\n" + kNi + "\t1\tni\t3\tx\r\n", ""},
+      {"chinese, no tones", "chinese", {kNi}, {entry(kNi, {"ni"})}, kNi + "\t1\tni\t\tx\r\n", ""},
+      {"chinese, a syllable of no row", "chinese", {kNi + kHao},
+       sortedEntries({entry(kNi, {"ni"}, {"3"}), entry(kHao, {"hao", "haoo"}, {"3", "4"})}), kNi + "\t1\tni\t3\tx\r\n",
+       "Warning: Found no pinyin-table row for \"haoo\" of \"" + kHao + "\" in " + path + "! (line # in lib\\dict)\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dictClass dict;
+    dict.m_pinyinTable = table;
     dict.m_wpa = c.wpa;
     textClass text;
     text.m_txtVsNormalized = c.texts;
     StdoutCapture out;
     dict.wpaPrint4text(path.c_str(), text, c.language);
-    EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out) << c.language;
-    EXPECT_EQ(readFile(path), c.file) << c.language;
+    EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out);
+    EXPECT_EQ(readFile(path), c.file);
   }
 }
 

@@ -1,6 +1,7 @@
 // A Chinese run on the word models of the example set: a pam maps three syllables to three of
 // its models, and the text 3 characters long allows only its own path, so any example
-// recording serves. Also the keyword mode and well-formed XML for texts with markup bytes.
+// recording serves. Also the keyword mode, well-formed XML for texts with markup bytes, and runs
+// given their own output.wpa.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +149,35 @@ TEST(RecogTaskChinese, KeywordModeScoresTheMatchedNodesAndPrintsNoKeyword) {
   EXPECT_EQ(reportValue(run.out, kScoreLabel), shown.str());
   const std::string head = "Text index=0\r\nText=" + kHao + kMa + "\r\n";
   EXPECT_EQ(readFile(out.file("recogResult.txt")).substr(0, head.size()), head);
+}
+
+// A run given its own output.wpa as its wpa file reads the same pronunciations and tones: the
+// same result, and the same output.wpa again.
+TEST(RecogTaskOutputWpa, ARunGivenItsOwnOutputWpaGivesTheSameResult) {
+  ScratchDir dir;
+  InProjectRoot root;
+  const struct {
+    const char* language;
+    std::string params;
+  } rows[] = {
+      {"chinese", chineseFixture(dir, "hanyu", 1)},
+      {"english", kWords + "assess.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    ScratchDir first, second;
+    ScorerRun given = runScorer({row.params, "", "", "", first.path()});
+    ASSERT_EQ(given.status, 0) << given.out;
+    ScorerRun again = runScorer({row.params, "", "", "", second.path(), "", "", first.file("output.wpa")});
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out.find("Warning"), std::string::npos) << again.out;
+    const std::string report = "====== ";
+    ASSERT_NE(given.out.find(report), std::string::npos) << given.out;
+    EXPECT_EQ(again.out.substr(again.out.find(report)), given.out.substr(given.out.find(report)));
+    for (const char* name : {"output.wpa", "output.syl", "output.xml", "score.txt", "recogResult.txt"}) {
+      EXPECT_EQ(readFile(second.file(name)), readFile(first.file(name))) << name;
+    }
+  }
 }
 
 TEST(RecogTaskXml, TextsWithMarkupBytesGiveWellFormedXml) {

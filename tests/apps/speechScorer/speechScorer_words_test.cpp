@@ -198,6 +198,33 @@ TEST(SpeechScorerWords, AssessWithPitchGivesEveryNodeItsValues) {
   }
 }
 
+// "read" on two entries of the wpa string keeps both pronunciations whatever stands in front, so the
+// recording's "reed" is found; a lookup that met the entry "read red" would grade "red".
+TEST(SpeechScorerWords, AWordOnTwoEntriesKeepsBothWhateverStandsInFront) {
+  const char kPathLabel[] = "\xa4\xba\xb3\xa1\xab\xf7\xad\xb5=";
+  const char kScoreLabel[] = "\xc1\x60\xa4\xc0=";
+  const std::string entries = "eight eight@read reed@read red@two two";
+  for (const std::string front : {"", "aaa one@", "aaa one@aab one@", "aaa one@aab one@aac one@",
+                                  "aaa one@aab one@aac one@aad one@aae one@aaf one@aag one@"}) {
+    SCOPED_TRACE(front);
+    ScratchDir out;
+    const std::string wpa = front + entries;
+    ScorerProcess r = scorer({words("assess.txt"), words("read_eight_two.wav"), "read eight two", "", out.path(), "",
+                              "", wpa});
+    ASSERT_EQ(r.result.status, 0) << r.result.out;
+    EXPECT_EQ(reportValue(r.result.out, kPathLabel), "reed-sp-eight-sp-two");
+    EXPECT_EQ(reportValue(r.result.out, kScoreLabel), "100");
+    EXPECT_EQ(readFile(out.file("output.wpa")), "eight\teight\r\nread\treed#red\r\ntwo\ttwo\r\n");
+    const std::string warning = "Warning: " + wpa + " holds \"read\" 2 times: the pronunciations of all of them count";
+    const size_t at = r.result.out.find(warning);
+    ASSERT_NE(at, std::string::npos) << r.result.out;
+    // The one warning of its kind.
+    const size_t holds = at + warning.find(" holds \"");
+    EXPECT_EQ(r.result.out.find(" holds \""), holds);
+    EXPECT_EQ(r.result.out.rfind(" holds \""), holds);
+  }
+}
+
 // Japanese paths come from the syllable file, rewritten and saved; no wpa file is written.
 TEST(SpeechScorerWords, JapaneseRunWritesNoWpaFile) {
   ScratchDir dir, out;
