@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "standardStreams.h"
+
 namespace {
 
 // Big5 bytes of the labels.
@@ -19,15 +21,17 @@ const char kOverallScore[] = "\xc1\x60\xa4\xc0=";
 
 void printReport(const mlfClass& result) {
   std::ostream& out = std::cout;
-  out << std::endl;
-  out << kHeader << std::endl;
-  for (const std::string& text : result.m_text) out << kText << text << std::endl;
-  out << kPath << result.m_path << std::endl;
-  out << kKdx << result.m_kdx << std::endl;
-  out << kMpa << result.m_mpa << std::endl;
-  out << kHanYu << result.m_hanYu << std::endl;
-  out << kTone << result.m_tone << std::endl;
-  out << kLogProb << result.m_logProb << std::endl;
-  out << kOverallScore << result.m_overallScore << std::endl;
-  out << "Done!" << std::endl;
+  out << '\n';
+  out << kHeader << '\n';
+  for (const std::string& text : result.m_text) out << kText << text << '\n';
+  out << kPath << result.m_path << '\n';
+  out << kKdx << result.m_kdx << '\n';
+  out << kMpa << result.m_mpa << '\n';
+  out << kHanYu << result.m_hanYu << '\n';
+  out << kTone << result.m_tone << '\n';
+  out << kLogProb << result.m_logProb << '\n';
+  out << kOverallScore << result.m_overallScore << '\n';
+  out << "Done!" << '\n';
+  // Not through std::endl: a failed flush must keep its reason for the closing message.
+  flushStandardOutput();
 }

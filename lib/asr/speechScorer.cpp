@@ -11,6 +11,7 @@
 #include "recogStep.h"
 #include "recogTask.h"
 #include "report.h"
+#include "standardStreams.h"
 
 namespace {
 
@@ -39,15 +40,19 @@ int runSpeechScorer(int argc, char** argv, int maxArgs) {
     result.m_error = 1;
   } catch (const std::bad_alloc&) {
     // What ran out was freed on the way here, so the message can still be printed.
-    std::cout << "Error: out of memory while " << recogStepUnderWay() << std::endl;
+    std::cout << "Error: out of memory while " << recogStepUnderWay() << '\n';
+    flushStandardOutput();
     return kStatusFatal;
   } catch (const std::exception& e) {
-    std::cout << "Error: " << e.what() << std::endl;
+    std::cout << "Error: " << e.what() << '\n';
+    flushStandardOutput();
     return kStatusFatal;
   }
   // A fatal error is a failure: it ends with its own status, not with the success of a report.
   if (result.m_error > 0) {
-    std::cout << result.m_errorMessage << std::endl;
+    // Not through std::endl: a failed flush must keep its reason for the closing message.
+    std::cout << result.m_errorMessage << '\n';
+    flushStandardOutput();
     return kStatusFatal;
   }
   printReport(result);

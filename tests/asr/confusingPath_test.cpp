@@ -100,6 +100,33 @@ MainSearch searchAgain(CoreRun& run) {
   return s;
 }
 
+// The phone that the best candidate of a fresh search of the syllable alone over the frames begin
+// to end gives, on a fresh object with the main search's list length; its frames counted as the
+// node's.
+mlfPhone freshAlignment(CoreRun& run, const std::string& syllable, int begin, int end) {
+  const MainSearch main = searchAgain(run);
+  netClass net;
+  net.netVsRead(syllableNetVs(syllable), run.dict);
+  auto fresh = std::make_unique<viterbiClass>(run.arenaLen, run.models.m_modelNum);
+  const int listLen = fresh->viterbiSearch(net, run.dict.m_pronDict,
+                                           run.features.data() + static_cast<size_t>(begin) * run.vecSize,
+                                           run.vecSize, end - begin + 1, main.listLen, run.models,
+                                           static_cast<float>(run.param.probTh), run.param.useDescCandidateNum);
+  mlfClass alone;
+  if (listLen > 0) {
+    const int best = findBestCandidate(fresh->m_candidate, listLen, net, run.dict.m_pronDict);
+    alone.path2mlf(*fresh->m_candidate[best < 0 ? 0 : best], net, run.dict.m_pronDict, run.models);
+  }
+  if (alone.m_node.empty() || alone.m_node[0].phone.size() != 1) {
+    ADD_FAILURE() << "the fresh search of " << syllable << " gave no node of one phone";
+    return {};
+  }
+  mlfPhone phone = alone.m_node[0].phone[0];
+  phone.begin += begin;
+  phone.end += begin;
+  return phone;
+}
+
 TEST(confusingPathNetText, OneSyllableBetweenTwoNullNodes) {
   struct Row {
     std::string syllable;
@@ -140,25 +167,7 @@ TEST(confusingPathCore, ReAlignedNodeIsAFreshSearchOfTheDesignatedSyllable) {
     if (n != 1) expectSameNode(checked.result.m_node[n], plain.result.m_node[n]);
   }
 
-  // The same slice of the same features on a fresh object, with the main search's list length.
-  const MainSearch main = searchAgain(checked);
-  netClass net;
-  net.netVsRead(syllableNetVs("reed"), checked.dict);
-  auto fresh = std::make_unique<viterbiClass>(checked.arenaLen, checked.models.m_modelNum);
-  const int listLen = fresh->viterbiSearch(net, checked.dict.m_pronDict,
-                                           checked.features.data() + static_cast<size_t>(node.begin) * checked.vecSize,
-                                           checked.vecSize, node.end - node.begin + 1, main.listLen, checked.models,
-                                           static_cast<float>(checked.param.probTh), checked.param.useDescCandidateNum);
-  ASSERT_GT(listLen, 0);
-  const int best = findBestCandidate(fresh->m_candidate, listLen, net, checked.dict.m_pronDict);
-  mlfClass alone;
-  alone.path2mlf(*fresh->m_candidate[best < 0 ? 0 : best], net, checked.dict.m_pronDict, checked.models);
-  ASSERT_FALSE(alone.m_node.empty());
-  ASSERT_EQ(alone.m_node[0].phone.size(), 1u);
-  mlfPhone want = alone.m_node[0].phone[0];
-  want.begin += node.begin;
-  want.end += node.begin;
-  expectSamePhone(node.phone[0], want);
+  expectSamePhone(node.phone[0], freshAlignment(checked, "reed", node.begin, node.end));
 
   // The ranking saw the re-aligned phone: its competitors are the "+sil" models, each scored as
   // a fresh object scores it over the same frames.
@@ -177,12 +186,35 @@ TEST(confusingPathCore, ReAlignedNodeIsAFreshSearchOfTheDesignatedSyllable) {
   }
 
   // The score is the main search's, in both runs, and so is the completeness.
+  const MainSearch main = searchAgain(checked);
   EXPECT_TRUE(sameBits(checked.result.m_logProb, main.score));
   EXPECT_TRUE(sameBits(plain.result.m_logProb, main.score));
   EXPECT_EQ(checked.result.m_discountOccurrence[0], plain.result.m_discountOccurrence[0]);
   EXPECT_EQ(checked.result.m_path, plain.result.m_path);
   EXPECT_EQ(readFile(checkedDir.file("confusingPath.txt")),
             "Designated: reed-sp-one\r\nIdentified: red-sp-one\r\nreed ===> red\r\n");
+}
+
+// On a label node of a short span the best candidate of the re-alignment is not the first of
+// its list.
+TEST(confusingPathCore, ReAlignedLabelNodeIsAFreshSearchOfTheDesignatedSyllable) {
+  ScratchDir dir;
+  writeFile(dir.file("path.lab"), "6600000 8000000 reed+sil -1 reed\n");
+  const std::string params =
+      writeParams(dir, projectRoot() + "/examples/words/read_eight_two.wav", "paths.syl2",
+                  "txtFile = read eight two\ninputLabFile = " + dir.file("path.lab") + "\n");
+  writeFile(dir.file("paths.syl2"), "red-eight-two\t0\nreed-eight-two\t0\n");
+  CoreRun run(params);
+  ASSERT_EQ(run.fatal, "");
+  ASSERT_EQ(run.result.m_node.size(), 1u);
+  const mlfNode& node = run.result.m_node[0];
+  EXPECT_EQ(node.name, "red");
+  EXPECT_EQ(node.begin, 66);
+  EXPECT_EQ(node.end, 79);
+  ASSERT_EQ(node.phone.size(), 1u);
+  expectSamePhone(node.phone[0], freshAlignment(run, "red", node.begin, node.end));
+  EXPECT_EQ(readFile(dir.file("confusingPath.txt")),
+            "Designated: red-sp-eight-sp-two\r\nIdentified: reed-sp-eight-sp-two\r\nred ===> reed\r\n");
 }
 
 TEST(confusingPathCore, EndPointsShiftTheReAlignedNodeOntoTheRecording) {

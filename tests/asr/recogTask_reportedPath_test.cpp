@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "likelihood.h"
@@ -86,6 +87,65 @@ TEST(ReportedPath, ADeadCandidateIsNeverReported) {
     EXPECT_GT(result.m_logProb, LOG_ZERO);
     EXPECT_EQ(markedComplete(result), row.complete);
     EXPECT_EQ(result.m_text, std::vector<std::string>{row.text});
+  }
+}
+
+// The nodes and phones are those of the reported path: the last phone's cumulative log
+// likelihood is the reported log probability. Over the set's recordings with their own text, the
+// assessed text and recognition among the texts, at both beams; with the paths of "read one" on
+// "red one" the reported candidate is not the first of the list.
+TEST(ReportedPath, TheLastPhoneEndsOnTheReportedLogProbability) {
+  ScratchDir dir;
+  InProjectRoot root;
+  struct Row {
+    std::string name;
+    recogParam param;
+  };
+  std::vector<Row> rows;
+  for (const std::string& file : listDir(kWords)) {
+    if (!file.ends_with(".wav")) continue;
+    const std::string wav = kWords + file;
+    const std::string spans = wav.substr(0, wav.size() - 4) + ".txt";
+    for (int probTh : {300, 1000}) {
+      const std::string beam = " at probTh " + std::to_string(probTh);
+      if (std::filesystem::exists(spans)) {
+        // red_one.wav says the pronunciation red of "read".
+        std::string words;
+        for (const WordSpan& span : readWordSpans(spans)) {
+          words += (words.empty() ? "" : " ") + (span.word == "red" ? std::string("read") : span.word);
+        }
+        rows.push_back({file + " as its own text" + beam, wordsParam("assess.txt", [&](recogParam& p) {
+                          p.wavFile = wav;
+                          p.txtFile = words;
+                          p.probTh = probTh;
+                        })});
+      }
+      rows.push_back({file + " as the assessed text" + beam, wordsParam("assess.txt", [&](recogParam& p) {
+                        p.wavFile = wav;
+                        p.probTh = probTh;
+                      })});
+      rows.push_back({file + " recognised" + beam, wordsParam("recog.txt", [&](recogParam& p) {
+                        p.wavFile = wav;
+                        p.probTh = probTh;
+                      })});
+    }
+  }
+  for (const std::string& outputDir : {std::string(), dir.path()}) {
+    rows.push_back({"red_one.wav with paths.syl2" + std::string(outputDir.empty() ? "" : " re-aligned"),
+                    wordsParam("assess.txt", [&](recogParam& p) {
+                      p.wavFile = kWords + "red_one.wav";
+                      p.txtFile = "read one";
+                      p.sylFile = kWords + "paths.syl2";
+                      p.outputDir = outputDir;
+                      p.probTh = 1000;
+                    })});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const mlfClass result = runTask(row.param).result;
+    ASSERT_FALSE(result.m_node.empty());
+    ASSERT_FALSE(result.m_node.back().phone.empty());
+    EXPECT_EQ(result.m_node.back().phone.back().cumLogLike, result.m_logProb);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "standardStreams.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -79,4 +81,16 @@ TEST(Report, DecodesAsTheBig5Labels) {
             "\xe5\xb0\x8d\xe6\x95\xb8\xe6\xa9\x9f\xe7\x8e\x87=-1234.57\n"
             "\xe7\xb8\xbd\xe5\x88\x86=85\n"
             "Done!\n");
+}
+
+// The report's lines are flushed together at its end. On a full device the failed flush drops
+// them, so the program's closing flush has nothing left to write: the reason must be kept from it.
+TEST(ReportDeathTest, LostReportKeepsTheReason) {
+  EXPECT_EXIT(
+      {
+        stdoutToFullDevice();
+        printReport(fakeResult());
+        _exit(exitStatusAfterOutput("prog", 0, 2));
+      },
+      testing::ExitedWithCode(2), "^prog: cannot write to standard output: No space left on device\n$");
 }

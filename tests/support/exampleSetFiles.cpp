@@ -12,6 +12,21 @@ namespace {
 
 std::string inFolder(const std::string& name) { return kExampleSetFolder + "/" + name; }
 
+const std::string kToolsHeading = "Made with:";
+
+struct LineRange {
+  size_t begin = 0, end = 0;
+};
+
+// The tool-version lines of a README: after the heading and its blank line, up to the next blank one.
+LineRange toolVersionRange(const std::vector<std::string>& lines) {
+  auto heading = std::find(lines.begin(), lines.end(), kToolsHeading);
+  if (heading == lines.end()) return {lines.size(), lines.size()};
+  auto first = std::find_if(heading + 1, lines.end(), [](const std::string& line) { return !line.empty(); });
+  auto last = std::find(first, lines.end(), "");
+  return {static_cast<size_t>(first - lines.begin()), static_cast<size_t>(last - lines.begin())};
+}
+
 void write(const std::string& dir, const std::string& name, const std::vector<std::string>& lines) {
   strVecWrite((dir + "/" + name).c_str(), lines);
 }
@@ -111,7 +126,7 @@ void writeReadme(const std::string& dir, const std::vector<std::string>& toolVer
       "",
       "    build/tests/support/make_example_set " + kExampleSetFolder,
       "",
-      "Made with:",
+      kToolsHeading,
       ""};
   for (const std::string& v : toolVersions) lines.push_back("- " + v);
   std::vector<std::string> more = {
@@ -163,6 +178,18 @@ void writeReadme(const std::string& dir, const std::vector<std::string>& toolVer
           kExampleSetFolder + "/" + exampleFile::confusablePaths};
   lines.insert(lines.end(), more.begin(), more.end());
   write(dir, exampleFile::readme, lines);
+}
+
+std::vector<std::string> readmeToolVersionLines(const std::vector<std::string>& readmeLines) {
+  const LineRange r = toolVersionRange(readmeLines);
+  return {readmeLines.begin() + r.begin, readmeLines.begin() + r.end};
+}
+
+std::vector<std::string> readmeWithoutToolVersions(const std::vector<std::string>& readmeLines) {
+  const LineRange r = toolVersionRange(readmeLines);
+  std::vector<std::string> rest(readmeLines.begin(), readmeLines.begin() + r.begin);
+  rest.insert(rest.end(), readmeLines.begin() + r.end, readmeLines.end());
+  return rest;
 }
 
 }  // namespace testsupport

@@ -53,5 +53,10 @@ void writeParamFiles(const std::string& dir, const std::string& recogWav, const 
 void writeConfusablePaths(const std::string& dir);
 // toolVersions: the first lines of "espeak-ng --version" and "sox --version".
 void writeReadme(const std::string& dir, const std::vector<std::string>& toolVersions);
+// The README's lines that name the tool versions: those after its line "Made with:", up to the
+// next blank one after them.
+std::vector<std::string> readmeToolVersionLines(const std::vector<std::string>& readmeLines);
+// The README's other lines, in order.
+std::vector<std::string> readmeWithoutToolVersions(const std::vector<std::string>& readmeLines);
 
 }  // namespace testsupport

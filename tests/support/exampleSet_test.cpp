@@ -16,9 +16,11 @@
 #include "dict.h"
 #include "exampleSetFiles.h"
 #include "exampleSetRecipe.h"
+#include "fileUtil.h"
 #include "macro.h"
 #include "net.h"
 #include "recogParam.h"
+#include "stringUtil.h"
 #include "testSupport.h"
 #include "text.h"
 #include "utteranceBuilder.h"
@@ -105,6 +107,22 @@ class LoadedSet {
   macroClass m_macro;
   dictClass m_dict;
 };
+
+std::vector<std::string> readmeLines(const std::string& dir) {
+  std::vector<std::string> lines;
+  strSplit(fileReadAll((dir + "/" + exampleFile::readme).c_str(), "r"), '\n', lines, 0);
+  return lines;
+}
+
+// The models and their token counts, and each recording with its word spans.
+bool madeFromSpeech(const std::string& name) {
+  if (name == exampleFile::mac || name == exampleFile::modelCount) return true;
+  std::vector<ExampleRecording> recordings = exampleRecordings();
+  recordings.push_back(silenceRecording());
+  recordings.push_back(confusableRecording());
+  const std::string stem = name.substr(0, name.rfind('.'));
+  return std::any_of(recordings.begin(), recordings.end(), [&](const ExampleRecording& r) { return r.name == stem; });
+}
 
 void expectWordEnds(const Recognition& got, const std::vector<WordSpan>& spans) {
   ASSERT_EQ(got.wordEnds.size(), spans.size());
@@ -197,12 +215,16 @@ TEST(ExampleSet, GeneratorRemakesTheCommittedFiles) {
   std::vector<std::string> files = listDir(committedSet());
   EXPECT_EQ(listDir(made), files);
 
-  // Another espeak-ng or sox speaks differently: then the set need only work.
-  const std::string readme = readFile(committedSet() + "/" + exampleFile::readme);
-  if (readme == readFile(made + "/" + exampleFile::readme)) {
-    for (const std::string& name : files) EXPECT_TRUE(readFile(committedSet() + "/" + name) == readFile(made + "/" + name)) << name;
-  } else {
-    std::printf("tools differ from the committed set's: comparing recognition only\n");
+  // Another espeak-ng or sox speaks differently: then what the speech made need only work. The
+  // rest comes from the recipe alone and is the same whatever the tools.
+  const std::vector<std::string> committedReadme = readmeLines(committedSet());
+  const std::vector<std::string> madeReadme = readmeLines(made);
+  const bool sameTools = readmeToolVersionLines(committedReadme) == readmeToolVersionLines(madeReadme);
+  if (!sameTools) std::printf("tools differ from the committed set's: comparing recognition of what the speech made\n");
+  EXPECT_EQ(joined(readmeWithoutToolVersions(madeReadme), "\n"), joined(readmeWithoutToolVersions(committedReadme), "\n"));
+  for (const std::string& name : files) {
+    if (name == exampleFile::readme || (!sameTools && madeFromSpeech(name))) continue;
+    EXPECT_TRUE(readFile(committedSet() + "/" + name) == readFile(made + "/" + name)) << name;
   }
   LoadedSet set(made);
   expectRecordingsRecognised(set, made);

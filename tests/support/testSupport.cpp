@@ -115,6 +115,14 @@ std::string StdoutCapture::finish() {
 
 StdoutCapture::~StdoutCapture() { finish(); }
 
+void stdoutToFullDevice() {
+  fflush(stdout);
+  const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) throw std::runtime_error("cannot open /dev/full");
+  dup2(full, 1);
+  close(full);
+}
+
 std::string maskTimings(const std::string& text) {
   std::string masked;
   size_t begin = 0;

@@ -54,6 +54,10 @@ class StdoutCapture {
   std::string m_text;
 };
 
+// Flushes standard output, then puts the full device /dev/full in its place for good: for the
+// child of a death test.
+void stdoutToFullDevice();
+
 // The console text with the elapsed time of every timing line ("%4.3f sec: ...") replaced by T.
 std::string maskTimings(const std::string& text);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "localTime.h"
+#include "standardStreams.h"
 #include "testSupport.h"
 
 using namespace testsupport;
@@ -179,4 +180,19 @@ TEST(FatalError, FormattedMessageIsCutAt999Bytes) {
   StdoutCapture out;
   std::string big(1500, 'y');
   EXPECT_EQ(thrownText([&] { fatalErrorf("%s", big.c_str()); }), std::string(999, 'y'));
+}
+
+// The error log's line is flushed at once. On a full device the failed flush drops it, so the
+// program's closing flush has nothing left to write: the reason must be kept from this one.
+TEST(FatalErrorDeathTest, LostErrorLogLineKeepsTheReason) {
+  ScratchDir dir;
+  EnvGuard env;
+  env.redirectTemp(dir.path());
+  EXPECT_EXIT(
+      {
+        stdoutToFullDevice();
+        thrownText([] { fatalError("x"); });
+        _exit(exitStatusAfterOutput("prog", 2, 2));
+      },
+      testing::ExitedWithCode(2), "^prog: cannot write to standard output: No space left on device\n$");
 }

@@ -99,6 +99,13 @@ const HostileRow kRows[] = {
     {"FullDiskAtThePitch",
      [](const ScratchDir&) { return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, ""}; },
      1, "epdPitch: cannot write pitch.txt", kPromptSeconds, 0, nullptr, 0, 900},
+    // The error report flushes the segment lines first: that failure's reason is the one kept.
+    {"FullDiskAtThePitchWithStdoutToDevFull",
+     [](const ScratchDir&) {
+       return HostileRun{{projectRoot() + "/examples/words/read_eight_two.wav"}, "/dev/full"};
+     },
+     1, "epdPitch: cannot write pitch.txt\nepdPitch: cannot write to standard output: No space left on device",
+     kPromptSeconds, 0, nullptr, 0, 900},
 };
 
 class EpdPitchHostileInputs : public ::testing::TestWithParam<HostileRow> {};

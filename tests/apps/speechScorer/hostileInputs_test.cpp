@@ -328,6 +328,25 @@ const HostileRow kRows[] = {
      2, "speechScorer: cannot write to standard output: No space left on device", kHangGuardSeconds, 0,
      // The run itself went through.
      [](const ScratchDir& work) { EXPECT_TRUE(std::filesystem::exists(work.file("out/output.xml"))); }},
+    // A fatal error before any progress line was flushed: the first failure is the error log's line.
+    {"FatalErrorWithStdoutToDevFull",
+     [](const ScratchDir& work) {
+       HostileRun run = withRecording(work, "a.wav");
+       run.stdoutPath = "/dev/full";
+       return run;
+     },
+     2, "speechScorer: cannot write to standard output: No space left on device", kPromptSeconds, 0,
+     [](const ScratchDir& work) { EXPECT_EQ(listDir(work.file("temp")).size(), 1u); }},
+    // Without an error log the first failure is the message's own line.
+    {"FatalErrorWithoutErrorLogWithStdoutToDevFull",
+     [](const ScratchDir& work) {
+       std::filesystem::remove(work.file("temp"));
+       HostileRun run = withRecording(work, "a.wav");
+       run.stdoutPath = "/dev/full";
+       return run;
+     },
+     2, "speechScorer: cannot write to standard output: No space left on device", kPromptSeconds, 0,
+     [](const ScratchDir& work) { EXPECT_FALSE(std::filesystem::exists(work.file("temp"))); }},
     // Any netType but the two nets would list no paths for the tree net and fail only after the models loaded.
     {"NetType2", [](const ScratchDir& work) { return assessing(work, {{"netType", "2"}}); }, 2,
      "Error in parsing assess.txt, netType = 2 is neither 0 (tree net) nor 1 (sausage net) (line ", kPromptSeconds,
