@@ -111,6 +111,8 @@ void recogTaskClass::netPrepare(recogParam& param, macroClass& models, dictClass
 
   clock.restart();
   syllablePaths(param, dict, text, clock);
+  // Refused before the models are searched, not after.
+  if (param.netType == 1 && text.m_txtVs.size() > 1) textClass::sausageComparisonModeCheck(param, text.m_txtVs.size());
   if (param.function == "assess" && param.usePaddedHardSp == 1) text.insertBetweenSyl("-sp-");
 
   if (param.language == "english") {

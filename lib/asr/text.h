@@ -82,6 +82,9 @@ class textClass {
   // fills the sorted text indexes and the matching m_sylVs positions.
   std::string pinyin2text(int bestIndex, const viterbiCandidate* const* candidates, const dictClass& dictionary,
                           std::vector<int>& textIndices, std::vector<int>& sylIndices, const recogParam& param);
+  // A sausage net of several texts is matched column by column: only comparisonMode 1 and 2
+  // apply, others are fatal.
+  static void sausageComparisonModeCheck(const recogParam& param, size_t textNum);
   // mode 0: equal paths; 1: paths that begin with pattern; 2: paths that contain it.
   void searchSylVs(const std::string& pattern, int mode, std::vector<int>& textIndices,
                    std::vector<int>& sylIndices);

@@ -8,6 +8,7 @@
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "recogParam.h"
+#include "sausageColumns.h"
 #include "stringUtil.h"
 #include "sylPath.h"
 #include "text.h"
@@ -127,7 +128,56 @@ void printFramed(const char* name, const std::string& value, int line) {
   printf("%s=%s (line=%d, file=%s)\n", name, value.c_str(), line, kSource);
 }
 
+// Whether the items, from column offset on, are pronunciations of the columns in turn.
+bool itemsFitColumns(const std::vector<std::string>& items, const std::vector<sausageColumn>& columns,
+                     size_t offset) {
+  if (offset > columns.size() || items.size() > columns.size() - offset) return false;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const std::vector<std::string_view>& pronunciations = columns[offset + k].pronunciations;
+    if (!std::binary_search(pronunciations.begin(), pronunciations.end(), std::string_view(items[k]))) return false;
+  }
+  return true;
+}
+
+// The texts a path through a sausage net of several texts stands for, compared column by
+// column as the tree net compares whole paths: mode 1 takes the texts the path spells out, else
+// those it begins; mode 2 those it occurs in.
+std::vector<int> sausageTextsOfPath(const std::string& path, const std::vector<std::string>& texts,
+                                    const std::vector<wpaEntry>& entries, const recogParam& param) {
+  std::vector<std::string> items;
+  strSplit(path, '-', items, 0);
+  strVecRemoveEmpty(items);
+  std::vector<sausageColumns> sausages;
+  sausages.reserve(texts.size());
+  for (const std::string& text : texts) sausages.push_back(textSausageColumns(text, param.language, entries, false));
+  std::vector<int> found;
+  auto collect = [&](auto fits) {
+    for (size_t t = 0; t < sausages.size(); ++t) {
+      if (fits(sausages[t].columns)) found.push_back(static_cast<int>(t));
+    }
+  };
+  if (param.comparisonMode == 1) {
+    collect([&](const auto& columns) { return items.size() == columns.size() && itemsFitColumns(items, columns, 0); });
+    if (found.empty()) collect([&](const auto& columns) { return itemsFitColumns(items, columns, 0); });
+  } else {
+    collect([&](const auto& columns) {
+      for (size_t offset = 0; offset <= columns.size(); ++offset) {
+        if (itemsFitColumns(items, columns, offset)) return true;
+      }
+      return false;
+    });
+  }
+  return found;
+}
+
 }  // namespace
+
+void textClass::sausageComparisonModeCheck(const recogParam& param, size_t textNum) {
+  if (param.comparisonMode == 1 || param.comparisonMode == 2) return;
+  fatalErrorf("Error: comparisonMode = %d does not apply to netType = 1 with %d texts: a sausage net has no filler "
+              "loops and no path list; use comparisonMode 1 or 2 (line %d in %s)",
+              param.comparisonMode, static_cast<int>(textNum), __LINE__, kSource);
+}
 
 void textClass::searchSylVs(const std::string& pattern, int mode, std::vector<int>& textIndices,
                             std::vector<int>& sylIndices) {
@@ -144,8 +194,20 @@ std::string textClass::pinyin2text(int bestIndex, const viterbiCandidate* const*
   std::string path = recognisedPath(candidate, dictionary, param);
   if (param.netType == 1) {
     if (!path.empty()) path.pop_back();
-    textIndices.assign(1, 0);
     sylIndices.assign(1, -1);
+    if (m_txtVs.size() < 2) {
+      textIndices.assign(1, 0);
+      return path;
+    }
+    sausageComparisonModeCheck(param, m_txtVs.size());
+    textIndices = sausageTextsOfPath(path, m_txtVsNormalized, dictionary.m_wpa, param);
+    if (textIndices.empty()) {
+      printFramed("sylPath", path, __LINE__);
+      printFramed("recogParamP->comparisonMode", std::to_string(param.comparisonMode), __LINE__);
+      fatalErrorf("Error in textClass::pinyin2text(): The path is none of the %d texts of the sausage net (line %d of "
+                  "file %s)",
+                  static_cast<int>(m_txtVs.size()), __LINE__, kSource);
+    }
     return path;
   }
   int mode = param.comparisonMode;

@@ -1,4 +1,4 @@
-// Tree nets from the syllable paths and sausage nets from a single text, as net text lines.
+// Tree nets from the syllable paths and sausage nets from the texts, as net text lines.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "fatalError.h"
 #include "recogParam.h"
+#include "sausageColumns.h"
 #include "sylPath.h"
 #include "text.h"
 
@@ -91,6 +92,39 @@ void linkAll(const std::vector<int>& from, const std::vector<int>& to, netDraft&
   }
 }
 
+// One text's columns from the leading junction (node 2) to the trailing one (node 3); the
+// sausages of several texts share only these two nodes.
+void addSausage(const sausageColumns& sausage, bool padded, netDraft& net) {
+  std::vector<int> prev{net.lead()}, prev2, column;
+  const size_t columnNum = sausage.columns.size();
+  for (size_t c = 0; c < columnNum; ++c) {
+    const sausageColumn& words = sausage.columns[c];
+    bool last = c + 1 == columnNum && !sausage.lastWordMissing;
+    long long width = static_cast<long long>(words.pronunciations.size());
+    long long fromPrev2 = padded && c > 0 ? static_cast<long long>(prev2.size()) : 0;
+    net.reserveLinks(width * (static_cast<long long>(prev.size()) + fromPrev2 + 1), "sausage");
+    column.clear();
+    for (std::string_view pa : words.pronunciations) column.push_back(net.addNode(pa, words.word));
+    linkAll(prev, column, net);
+    if (fromPrev2 > 0) linkAll(prev2, column, net);
+    if (last) {
+      linkAll(column, {net.trail()}, net);
+    } else if (padded) {
+      int sil = net.addNode("sil");
+      linkAll(column, {sil}, net);
+      prev2 = column;
+      prev = {sil};
+    } else {
+      prev2 = prev;
+      prev = column;
+    }
+  }
+  if (sausage.lastWordMissing && columnNum > 0) {
+    net.reserveLinks(static_cast<long long>(prev.size()), "sausage");
+    linkAll(prev, {net.trail()}, net);
+  }
+}
+
 }  // namespace
 
 void textClass::sylVs2treeNet(const recogParam& param, int addFillerLoops, int addSoftSil, int addSilNodes) {
@@ -113,7 +147,7 @@ void textClass::sylVs2treeNet(const recogParam& param, int addFillerLoops, int a
 }
 
 void textClass::text2sausageNet(const std::vector<wpaEntry>& entries, const recogParam& param) {
-  if (m_txtVs.size() != 1 || m_txtVsNormalized.size() != 1) {
+  if (m_txtVs.empty() || m_txtVsNormalized.size() != m_txtVs.size()) {
     fatalErrorf("Error: m_txtVs.size()=!1, which cannot be transformed into sausage net at line %d of file %s!",
                 __LINE__, kSource);
   }
@@ -123,56 +157,9 @@ void textClass::text2sausageNet(const std::vector<wpaEntry>& entries, const reco
                 __LINE__, kSource);
   }
   try {
-    const std::string& text = m_txtVsNormalized[0];
-    bool padded = param.usePaddedSoftSil != 0;
     netDraft net(true);
-    std::vector<std::string> words;
-    text2words(text, language, words);
-    std::vector<int> prev{2}, prev2{0}, column;
-    std::vector<std::string_view> pronunciations;
-    int placed = 0;  // columns placed: a word without an entry is skipped
-    bool lastWordMissing = false;
-    for (size_t w = 0; w < words.size(); ++w) {
-      bool lastWord = w + 1 == words.size();
-      int found = wpaVecBinSearch(words[w], entries);
-      if (found < 0 || entries[static_cast<size_t>(found)].pa.empty()) {
-        if (language == "english") {
-          fatalErrorf("Error: Found no pronunciation entry for %s. Please add the pronunciation to wpaAddendaFile. "
-                      "(line %d of file %s)",
-                      words[w].c_str(), __LINE__, kSource);
-        }
-        printf("Warning: Found no syllable for \"%s\" in the sausage text \"%s\"!\n", words[w].c_str(), text.c_str());
-        lastWordMissing = lastWord;
-        continue;
-      }
-      const wpaEntry& entry = entries[static_cast<size_t>(found)];
-      pronunciations.assign(entry.pa.begin(), entry.pa.end());
-      std::sort(pronunciations.begin(), pronunciations.end());
-      pronunciations.erase(std::unique(pronunciations.begin(), pronunciations.end()), pronunciations.end());
-      long long width = static_cast<long long>(pronunciations.size());
-      long long fromPrev2 = padded && placed > 0 ? static_cast<long long>(prev2.size()) : 0;
-      net.reserveLinks(width * (static_cast<long long>(prev.size()) + fromPrev2 + 1), "sausage");
-      column.clear();
-      for (std::string_view pa : pronunciations) column.push_back(net.addNode(pa, entry.word));
-      linkAll(prev, column, net);
-      if (fromPrev2 > 0) linkAll(prev2, column, net);
-      if (lastWord) {
-        linkAll(column, {3}, net);
-      } else if (padded) {
-        int sil = net.addNode("sil");
-        linkAll(column, {sil}, net);
-        prev2 = column;
-        prev = {sil};
-      } else {
-        prev2 = prev;
-        prev = column;
-      }
-      ++placed;
-    }
-    if (lastWordMissing && placed > 0) {
-      net.reserveLinks(static_cast<long long>(prev.size()), "sausage");
-      linkAll(prev, {3}, net);
-    }
+    for (const std::string& text : m_txtVsNormalized) addSausage(textSausageColumns(text, language, entries, true),
+                                                                 param.usePaddedSoftSil != 0, net);
     addLinkOptions(net, param);
     netVsCreate(net.nodes(), net.links());
   } catch (const std::bad_alloc&) {

@@ -173,6 +173,40 @@ TEST(netgenSausage, ExactLines) {
   }
 }
 
+TEST(netgenSausage, SeveralTextsLieSideBySideBetweenTheSharedSilNodes) {
+  std::vector<wpaEntry> english =
+      sortedEntries({entry("read", {"r_iy_d", "r_eh_d"}), entry("the", {"dh_iy", "dh_ah"}), entry("a", {"ah"})});
+  struct Case {
+    const char* name;
+    int padded, options;
+    Strings words, texts;
+    Links links;
+  } cases[] = {
+      {"unpadded", 0, 0,
+       {"!NULL", "!NULL", "sil", "sil", "r_eh_d", "r_iy_d", "dh_ah", "dh_iy", "ah", "dh_ah", "dh_iy", "ah"},
+       {"", "", "", "", "read", "read", "the", "the", "a", "the", "the", "a"},
+       {{0, 2}, {3, 1}, {2, 4}, {2, 5}, {4, 6}, {5, 6}, {4, 7}, {5, 7}, {6, 3}, {7, 3}, {2, 8}, {8, 3}, {2, 9}, {2, 10},
+        {9, 11}, {10, 11}, {11, 3}}},
+      {"padded, stop anywhere", 1, stop,
+       {"!NULL", "!NULL", "sil", "sil", "r_eh_d", "r_iy_d", "sil", "dh_ah", "dh_iy", "ah", "dh_ah", "dh_iy", "sil",
+        "ah"},
+       {"", "", "", "", "read", "read", "", "the", "the", "a", "the", "the", "", "a"},
+       {{0, 2}, {3, 1}, {2, 4}, {2, 5}, {4, 6}, {5, 6}, {6, 7}, {6, 8}, {4, 7}, {5, 7}, {4, 8}, {5, 8}, {7, 3}, {8, 3},
+        {2, 9}, {9, 3}, {2, 10}, {2, 11}, {10, 12}, {11, 12}, {12, 13}, {10, 13}, {11, 13}, {13, 3}, {4, 3}, {5, 3},
+        {10, 3}, {11, 3}}},
+  };
+  for (const Case& c : cases) {
+    textClass text;
+    text.m_txtVs = text.m_txtVsNormalized = {"read the", "a", "the a"};
+    recogParam param = withOptions(c.options, "english");
+    param.usePaddedSoftSil = c.padded;
+    StdoutCapture out;
+    text.text2sausageNet(english, param);
+    out.finish();
+    EXPECT_EQ(text.m_netVs, netLines(values(c.words, c.texts), c.links)) << c.name;
+  }
+}
+
 TEST(netgenFailures, FatalMessages) {
   std::string longPath = "w0";
   for (int i = 1; i < 5000; ++i) longPath += "-w" + std::to_string(i);
@@ -183,9 +217,9 @@ TEST(netgenFailures, FatalMessages) {
   } cases[] = {
       {"no paths", [](textClass& t) { t.sylVs2treeNet(withOptions(0), 0, 0, 1); },
        "Error: m_sylVs.size()=0 at line # of file lib\\text!"},
-      {"two texts for a sausage",
+      {"no text for a sausage",
        [](textClass& t) {
-         t.m_txtVs = t.m_txtVsNormalized = {"a", "b"};
+         t.m_txtVs = t.m_txtVsNormalized = {};
          t.text2sausageNet({entry("a", {"a"})}, withOptions(0, "english"));
        },
        "Error: m_txtVs.size()=!1, which cannot be transformed into sausage net at line # of file lib\\text!"},

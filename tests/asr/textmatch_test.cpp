@@ -131,7 +131,8 @@ TEST(textmatch, RecognisedPathAndTexts) {
       {"japanese sausage keeps inner sp", {}, {"sil", "a", "sp", "b", "sil"}, japaneseSausage, "a-sp-b", {0}, {-1}},
   };
   for (const matchCase& c : cases) {
-    textClass text = textOf(c.sylVs);
+    // A sausage net of several texts is matched; these rows have the one text of a sausage.
+    textClass text = textOf(c.sylVs, c.setting.netType == 1 ? 1 : 10);
     auto candidate = candidateOf(c.words, matchDictionary());
     const viterbiCandidate* list[] = {nullptr, candidate.get()};
     Ints textIndices, sylIndices;
@@ -205,6 +206,78 @@ TEST(textmatch, RefusedCandidatesAndLines) {
         [&] { text.pinyin2text(0, list, dict, textIndices, sylIndices, paramOf(c.setting)); });
     EXPECT_EQ(withLineNumbersMasked(outcome.message), c.message) << c.name;
     EXPECT_EQ(withLineNumbersMasked(outcome.out), c.out) << c.name;
+  }
+}
+
+// English texts whose words share pronunciations: "two" and "to" are both b, "two" is c too.
+struct sausageTexts {
+  dictClass dict = matchDictionary();
+  textClass text;
+  sausageTexts() {
+    dict.m_wpa = sortedEntries({entry("one", {"a"}), entry("two", {"c", "b"}), entry("to", {"b"}),
+                                entry("three", {"d"})});
+    text.m_txtVs = {"one two three", "One to", "two three", "one two"};
+    text.m_txtVsNormalized = {"one two three", "one to", "two three", "one two"};
+  }
+  std::string match(const Strings& words, int mode, Ints& textIndices, Ints& sylIndices) {
+    auto candidate = candidateOf(words, dict);
+    const viterbiCandidate* list[] = {candidate.get()};
+    matchSetting setting;
+    setting.netType = 1;
+    setting.mode = mode;
+    setting.language = "english";
+    return text.pinyin2text(0, list, dict, textIndices, sylIndices, paramOf(setting));
+  }
+};
+
+TEST(textmatch, SausageOfSeveralTextsIsMatchedColumnByColumn) {
+  struct Case {
+    const char* name;
+    Strings words;
+    int mode;
+    std::string path;
+    Ints textIndices;
+  } cases[] = {
+      {"a whole text", {"sil", "a", "sp", "b", "sp", "d", "sil"}, 1, "a-b-d", {0}},
+      {"texts that sound alike", {"sil", "a", "b", "sil"}, 1, "a-b", {1, 3}},
+      {"any pronunciation of a word", {"a", "c"}, 1, "a-c", {3}},
+      {"equal texts win over those the path begins", {"c", "d"}, 1, "c-d", {2}},
+      {"a path that stopped early begins texts", {"sil", "a"}, 1, "a", {0, 1, 3}},
+      {"contained anywhere in mode 2", {"b", "d"}, 2, "b-d", {0, 2}},
+      {"mode 2 keeps the order of the columns", {"d", "a"}, 2, "d-a", {}},
+      {"sil alone", {"sil"}, 1, "", {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    sausageTexts texts;
+    Ints textIndices, sylIndices;
+    if (c.textIndices.empty()) {
+      fatalOutcome outcome = fatalOutcomeOf([&] { texts.match(c.words, c.mode, textIndices, sylIndices); });
+      EXPECT_EQ(withLineNumbersMasked(outcome.message),
+                "Error in textClass::pinyin2text(): The path is none of the 4 texts of the sausage net (line # of "
+                "file lib\\text)")
+          << c.name;
+      EXPECT_EQ(withLineNumbersMasked(outcome.out), "sylPath=" + c.path +
+                                                        " (line=#, file=lib\\text)\nrecogParamP->comparisonMode=" +
+                                                        std::to_string(c.mode) + " (line=#, file=lib\\text)\n")
+          << c.name;
+      continue;
+    }
+    EXPECT_EQ(texts.match(c.words, c.mode, textIndices, sylIndices), c.path) << c.name;
+    EXPECT_EQ(textIndices, c.textIndices) << c.name;
+    EXPECT_EQ(sylIndices, Ints{-1}) << c.name;
+    EXPECT_EQ(texts.text.m_matchStart, -1) << c.name;
+  }
+}
+
+TEST(textmatch, SausageOfSeveralTextsRefusesModesWithoutAColumnMatch) {
+  for (int mode : {0, 3, 4, -1}) {
+    sausageTexts texts;
+    Ints textIndices, sylIndices;
+    EXPECT_EQ(withLineNumbersMasked(fatalMessage([&] { texts.match({"a"}, mode, textIndices, sylIndices); })),
+              "Error: comparisonMode = " + std::to_string(mode) +
+                  " does not apply to netType = 1 with 4 texts: a sausage net has no filler loops and no path list; "
+                  "use comparisonMode 1 or 2 (line # in lib\\text)")
+        << mode;
   }
 }
 
