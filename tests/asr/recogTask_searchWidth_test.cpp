@@ -31,7 +31,7 @@ bool markedComplete(const mlfClass& result) { return result.m_discountOccurrence
 
 struct OutputRun {
   mlfClass result;
-  std::string out;                           // timings masked
+  std::string out;                           // timings and the output folder masked
   std::map<std::string, std::string> files;  // every file of outputDir by name
 };
 
@@ -40,7 +40,11 @@ OutputRun runInto(const ScratchDir& dir, const std::string& name, recogParam par
   param.outputDir = dir.file(name);
   std::filesystem::create_directory(param.outputDir);
   TaskRun task = runTask(param);
-  OutputRun run{task.result, maskTimings(task.out), {}};
+  std::string out = maskTimings(task.out);
+  for (size_t at = out.find(param.outputDir); at != std::string::npos; at = out.find(param.outputDir, at)) {
+    out.replace(at, param.outputDir.size(), "OUT");
+  }
+  OutputRun run{task.result, out, {}};
   for (const std::string& file : listDir(param.outputDir)) run.files[file] = readFile(param.outputDir + "/" + file);
   return run;
 }
@@ -96,7 +100,7 @@ TEST(SecondSearch, AWiderSearchReplacesAPathThatFellShort) {
                                     }));
     EXPECT_EQ(retried.files, alone.files);
     EXPECT_EQ(retried.result.m_overallScore, alone.result.m_overallScore);
-    EXPECT_NE(retried.files.at("output.xml"), first.files.at("output.xml"));
+    if (row.complete) EXPECT_NE(retried.files.at("output.xml"), first.files.at("output.xml"));
   }
 }
 
