@@ -161,8 +161,9 @@ TEST(RecogParamRead, SearchWidthsThatCannotWorkAreRefusedByName) {
     recogParam p;
     std::string message =
         withLineNumbersMasked(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }));
-    EXPECT_EQ(message, c.error == nullptr ? std::string()
-                                          : "Error in parsing " + path + ", " + c.error + " (line # in lib\\recogTask)");
+    const std::string expected =
+        c.error == nullptr ? "" : "Error in parsing " + path + ", " + c.error + " (line # in lib\\recogTask)";
+    EXPECT_EQ(message, expected);
   }
 }
 
