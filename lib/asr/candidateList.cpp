@@ -1,5 +1,7 @@
 #include "candidateList.h"
 
+#include <algorithm>
+
 #include "candidateSort.h"
 #include "fatalError.h"
 #include "likelihood.h"
@@ -47,13 +49,18 @@ void candidateList::recombine(int count) {
 
 void candidateList::candidateSort(int first, int last) { ::candidateSort(m_entries.data(), first, last); }
 
-int candidateList::candidatePrune(int frameId, int candidateNum, float probTh, int useDescCandidateNum) {
+int candidateList::candidatePrune(int frameId, int candidateNum, float probTh, int useDescCandidateNum,
+                                  int minCandidateNum) {
   if (useDescCandidateNum != 0) {
     double factor = 1.0;
     if (frameId == 60 || frameId == 75) factor = 0.8;
     if (frameId == 100) factor = 0.7;
     if (frameId == 120) factor = 0.6;
-    if (factor != 1.0) candidateNum = static_cast<int>(candidateNum * factor);
+    if (factor != 1.0) {
+      // An empty list would end the search with no path at all.
+      const int floor = std::min(candidateNum, std::max(minCandidateNum, 1));
+      candidateNum = std::max(static_cast<int>(candidateNum * factor), floor);
+    }
   }
   if (candidateNum <= 0) return candidateNum;
   const float best = m_entries[0].score;

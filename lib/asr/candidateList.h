@@ -32,9 +32,10 @@ class candidateList {
   void recombine(int count);
   // Best first, in the search's tie order.
   void candidateSort(int first, int last);
-  // Shrinks candidateNum at frames 60, 75, 100 and 120 when asked, kills every entry further
-  // than probTh below the best, and returns the new candidate number.
-  int candidatePrune(int frameId, int candidateNum, float probTh, int useDescCandidateNum);
+  // Shrinks candidateNum at frames 60, 75, 100 and 120 when asked, never below minCandidateNum
+  // nor below 1 (nor above what it was), kills every entry further than probTh below the best,
+  // and returns the new candidate number.
+  int candidatePrune(int frameId, int candidateNum, float probTh, int useDescCandidateNum, int minCandidateNum);
 
  private:
   struct slotOwner {

@@ -38,7 +38,7 @@ std::vector<std::string> designatedSyllables(const std::string& designatedPath) 
 
 // Replaces node nodeIndex by the syllable aligned on the node's own frames.
 void realignNode(int nodeIndex, const std::string& syllable, const float* features, int vecSize, int frameNum,
-                 int candidateNum, viterbiClass& search, const macroClass& models, dictClass& dict,
+                 const searchWidth& width, viterbiClass& search, const macroClass& models, dictClass& dict,
                  const recogParam& param, mlfClass& result) {
   mlfNode& node = result.m_node[static_cast<size_t>(nodeIndex)];
   // A label file can place a node anywhere; the slice must lie within the matrix.
@@ -51,8 +51,8 @@ void realignNode(int nodeIndex, const std::string& syllable, const float* featur
   net.netVsRead(syllableNetVs(syllable), dict);
   const float* slice = features + static_cast<int64_t>(node.begin) * vecSize;
   const int listLen = search.viterbiSearch(net, dict.m_pronDict, slice, vecSize, node.end - node.begin + 1,
-                                           candidateNum, models, static_cast<float>(param.probTh),
-                                           param.useDescCandidateNum);
+                                           width.candidateNum, models, static_cast<float>(width.probTh),
+                                           param.useDescCandidateNum, width.minCandidateNum);
   mlfClass scratch;
   if (listLen > 0) {
     int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
@@ -82,7 +82,7 @@ std::vector<std::string> syllableNetVs(const std::string& syllable) {
 }
 
 void recogTaskClass::confusingPathCheck(const recogParam& param, const float* features, int vecSize, int frameNum,
-                                        int candidateNum, viterbiClass& search, const macroClass& models,
+                                        const searchWidth& width, viterbiClass& search, const macroClass& models,
                                         dictClass& dict, const textClass& text, const std::vector<int>& sylIndices,
                                         mlfClass& result) {
   const std::string filePath = param.outputDir + "/confusingPath.txt";
@@ -103,7 +103,7 @@ void recogTaskClass::confusingPathCheck(const recogParam& param, const float* fe
         const std::string& syllable = designated[j++];
         if (result.m_node[n].name == syllable) continue;
         out.appendf("%s ===> %s\n", syllable.c_str(), result.m_node[n].name.c_str());
-        realignNode(static_cast<int>(n), syllable, features, vecSize, frameNum, candidateNum, search, models, dict,
+        realignNode(static_cast<int>(n), syllable, features, vecSize, frameNum, width, search, models, dict,
                     param, result);
       }
     }

@@ -78,12 +78,13 @@ void saveNet(const recogParam& param, const netClass& net) {
 
 }  // namespace
 
-void candidateNumbers(int maxSuccessorNum, int maxCandidateNum, int comparisonMode, int* candidateNum,
-                      int* arenaLen) {
+void candidateNumbers(int maxSuccessorNum, int minCandidateNum, int maxCandidateNum, int comparisonMode,
+                      int* candidateNum, int* arenaLen) {
   const bool keywordMode = comparisonMode == 3;
   const int64_t limit = maxCandidateNum < 0 ? 0 : maxCandidateNum;
   int64_t c = int64_t{keywordMode ? 20 : 4} * maxSuccessorNum;
   if (c < 20) c = 100;
+  if (c < minCandidateNum) c = minCandidateNum;
   if (c > limit) c = limit;
   const int64_t len = c * (keywordMode ? 100 : 5);
   if (len > INT_MAX) {
@@ -134,5 +135,6 @@ void recogTaskClass::netPrepare(recogParam& param, macroClass& models, dictClass
     printf("\t===> Saved wpa file %s\n", path.c_str());
   }
   net.nodePenaltySet(static_cast<float>(param.nodePenalty));
-  candidateNumbers(net.maxSuccessorNum(), param.maxCandidateNum, param.comparisonMode, candidateNum, arenaLen);
+  candidateNumbers(net.maxSuccessorNum(), param.minCandidateNum, param.maxCandidateNum, param.comparisonMode,
+                   candidateNum, arenaLen);
 }

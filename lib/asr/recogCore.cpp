@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "chunkWriter.h"
@@ -99,6 +100,49 @@ void writeXmlAndScore(const recogParam& param, const macroClass& models, const m
   printf("\t===> Saved %s\n", path.c_str());
 }
 
+// What a search of the utterance reads besides its width.
+struct searchInputs {
+  const float* features;
+  int vecSize;
+  int frameNum;
+  int modelNum;
+  const macroClass* models;
+  const dictClass* dict;
+  const netClass* net;
+  int useDescCandidateNum;
+};
+
+// One search and the candidate it reports. The search object outlives it: the phone ranking
+// aligns models with it.
+struct searchOutcome {
+  std::unique_ptr<viterbiClass> search;
+  int listLen;
+  int best;       // list position of the reported candidate
+  bool complete;  // its path reached the end of the net
+};
+
+searchOutcome searchOnce(const searchInputs& in, const searchWidth& width, int arenaLen) {
+  recogStepBegin("searching");
+  searchOutcome found{std::make_unique<viterbiClass>(arenaLen, in.modelNum), 0, 0, false};
+  {
+    recogPhaseTimer phase(&recogPhaseTimes::search);
+    Stopwatch clock;
+    found.listLen = found.search->viterbiSearch(*in.net, in.dict->m_pronDict, in.features, in.vecSize, in.frameNum,
+                                                width.candidateNum, *in.models, static_cast<float>(width.probTh),
+                                                in.useDescCandidateNum, width.minCandidateNum);
+    clock.lap("Viterbi search");
+  }
+  printf("\tSearch width: candidateNum=%d, probTh=%d\n", width.candidateNum, width.probTh);
+  if (found.listLen <= 0) {
+    fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
+  }
+  viterbiCandidate* const* candidates = found.search->m_candidate;
+  found.best = findBestCandidate(candidates, found.listLen, *in.net, in.dict->m_pronDict);
+  found.complete = found.best >= 0 && pathCompletesNet(*candidates[found.best], *in.net, in.dict->m_pronDict);
+  if (found.best < 0) found.best = 0;
+  return found;
+}
+
 }  // namespace
 
 void writeRecogResult(const std::string& path, const mlfClass& result) {
@@ -145,22 +189,30 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
                                            int arenaLen, int candidateNum, macroClass& models, dictClass& dict,
                                            textClass& text, netClass& net, mlfClass& result) {
   checkFeaturesFitModels(models, param, vecSize);
-  recogStepBegin("searching");
-  viterbiClass search(arenaLen, modelNum);
-  int listLen = 0;
-  {
-    recogPhaseTimer phase(&recogPhaseTimes::search);
-    Stopwatch clock;
-    listLen = search.viterbiSearch(net, dict.m_pronDict, features, vecSize, frameNum, candidateNum, models,
-                                   static_cast<float>(param.probTh), param.useDescCandidateNum);
-    clock.lap("Viterbi search");
+  const searchInputs in{features, vecSize, frameNum, modelNum, &models, &dict, &net, param.useDescCandidateNum};
+  searchWidth width{candidateNum, param.probTh, param.minCandidateNum};
+  searchOutcome found = searchOnce(in, width, arenaLen);
+  // A label file's path replaces the search's, so its words are the ones identified and it is
+  // complete; the search still gives the text and the log probability.
+  const bool fromLabel = !param.inputLabFile.empty();
+  if (!found.complete && !fromLabel && param.retryProbTh > 0) {
+    width = {0, param.retryProbTh, std::max(param.minCandidateNum, param.retryMinCandidateNum)};
+    candidateNumbers(net.maxSuccessorNum(), width.minCandidateNum, param.maxCandidateNum, param.comparisonMode,
+                     &width.candidateNum, &arenaLen);
+    printf("The Viterbi search path did not reach the end of the net: searching again with candidateNum=%d, "
+           "probTh=%d\n",
+           width.candidateNum, width.probTh);
+    // The first arena goes before the wider one is taken.
+    found.search.reset();
+    found = searchOnce(in, width, arenaLen);
+    printf("\tThe second search's path %s\n",
+           found.complete ? "reached the end of the net" : "did not reach the end of the net either");
   }
   std::optional<recogPhaseTimer> scoring(std::in_place, &recogPhaseTimes::scoring);
   recogStepBegin("scoring");
-  if (listLen <= 0) fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
-  int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
-  const bool searchComplete = best >= 0;
-  if (!searchComplete) best = 0;
+  viterbiClass& search = *found.search;
+  const int listLen = found.listLen;
+  const int best = found.best;
   // The re-alignment overwrites the arena, and the final list with it.
   const float reportedScore = search.m_candidate[best]->score;
 
@@ -171,9 +223,6 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   const int t0 = textIndices.front();
   const int s0 = sylIndices.empty() ? -1 : sylIndices.front();
 
-  // A label file's path replaces the search's, so its words are the ones identified and it is
-  // complete; the search still gives the text and the log probability.
-  const bool fromLabel = !param.inputLabFile.empty();
   std::vector<std::string> pathItems;
   if (fromLabel) {
     result.labFileRead(param.inputLabFile.c_str(), frameNum - 1);
@@ -182,12 +231,13 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
     result.path2mlf(*search.m_candidate[best], net, dict.m_pronDict, models);
     strSplit(path, '-', pathItems, 0);
   }
-  const bool complete = searchComplete || fromLabel;
+  const bool complete = found.complete || fromLabel;
   result.m_identifiedSylNum = syllableItemCount(pathItems);
   result.m_actualSylNum = actualSylNum(text, param.language, t0, s0, result.m_identifiedSylNum);
 
   if (!param.outputDir.empty() && !param.sylFile.empty() && param.function == "assess") {
-    confusingPathCheck(param, features, vecSize, frameNum, listLen, search, models, dict, text, sylIndices, result);
+    confusingPathCheck(param, features, vecSize, frameNum, {listLen, width.probTh, width.minCandidateNum}, search,
+                       models, dict, text, sylIndices, result);
   }
 
   result.setNodeText(text.m_txtVsNormalized[t0], param);

@@ -15,7 +15,7 @@ constexpr recogParamKey intKey(const char* name, int recogParam::*member, int de
   return {name, recogParamKind::integer, 0, defaultValue, nullptr, member};
 }
 
-const std::array<recogParamKey, 49> kKeys = {{
+const std::array<recogParamKey, 52> kKeys = {{
     textKey("function", &recogParam::function),
     textKey("language", &recogParam::language),
     textKey("macFile", &recogParam::macFile),
@@ -65,6 +65,9 @@ const std::array<recogParamKey, 49> kKeys = {{
     intKey("addLink4forwardJump", &recogParam::addLink4forwardJump),
     intKey("addLink4skippableTrailingSil", &recogParam::addLink4skippableTrailingSil),
     intKey("addLink4skippableLeadingSil", &recogParam::addLink4skippableLeadingSil),
+    intKey("minCandidateNum", &recogParam::minCandidateNum),
+    intKey("retryProbTh", &recogParam::retryProbTh),
+    intKey("retryMinCandidateNum", &recogParam::retryMinCandidateNum),
 }};
 
 }  // namespace

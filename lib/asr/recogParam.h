@@ -59,6 +59,9 @@ struct recogParam {
   int addLink4forwardJump;
   int addLink4skippableTrailingSil;
   int addLink4skippableLeadingSil;
+  int minCandidateNum;       // the search keeps at least this many candidates; maxCandidateNum still caps
+  int retryProbTh;           // above 0: the beam of a second search when the first path falls short
+  int retryMinCandidateNum;  // the second search's minimum, when above minCandidateNum
 };
 
 enum class recogParamKind { text, integer };

@@ -10,6 +10,37 @@
 #include "recogStep.h"
 #include "stopwatch.h"
 
+namespace {
+
+// Widths that cannot work: a negative one, a minimum the maximum undercuts, a second search no
+// wider than the first. Checked once all keys are read, so that their order does not matter.
+void checkSearchWidth(const char* recogParamFile, const recogParam& param) {
+  const struct {
+    const char* key;
+    int value;
+  } counts[] = {{"probTh", param.probTh},
+                {"minCandidateNum", param.minCandidateNum},
+                {"retryProbTh", param.retryProbTh},
+                {"retryMinCandidateNum", param.retryMinCandidateNum}};
+  for (const auto& c : counts) {
+    if (c.value < 0) {
+      fatalErrorf("Error in parsing %s, %s = %d is negative (line %d in %s)", recogParamFile, c.key, c.value,
+                  __LINE__, "lib\\recogTask");
+    }
+  }
+  // Left out, the minimum keeps a run of any maxCandidateNum as it was.
+  if (param.minCandidateNum > 0 && param.minCandidateNum > param.maxCandidateNum) {
+    fatalErrorf("Error in parsing %s, minCandidateNum = %d is above maxCandidateNum = %d (line %d in %s)",
+                recogParamFile, param.minCandidateNum, param.maxCandidateNum, __LINE__, "lib\\recogTask");
+  }
+  if (param.retryProbTh > 0 && param.retryProbTh <= param.probTh) {
+    fatalErrorf("Error in parsing %s, retryProbTh = %d is not above probTh = %d (line %d in %s)", recogParamFile,
+                param.retryProbTh, param.probTh, __LINE__, "lib\\recogTask");
+  }
+}
+
+}  // namespace
+
 void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& param) {
   std::vector<std::string> keys, values;
   keyValueRead(recogParamFile, keys, values);
@@ -31,6 +62,7 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
                   recogParamFile, param.netType, __LINE__, "lib\\recogTask");
     }
   }
+  checkSearchWidth(recogParamFile, param);
 }
 
 int recogTaskClass::recogWaveFile(recogParam& param, mlfClass& result) {

@@ -39,10 +39,11 @@ void checkXmlFileNameIsFree(const recogParam& param);
 void checkResourceKeys(const recogParam& param);
 
 // The candidates kept per frame and the arena length of the search, from the largest successor
-// count of the net; keyword mode (comparisonMode 3) keeps more. A negative maxCandidateNum
-// counts as 0; an arena of more than INT_MAX slots is fatal.
-void candidateNumbers(int maxSuccessorNum, int maxCandidateNum, int comparisonMode, int* candidateNum,
-                      int* arenaLen);
+// count of the net; keyword mode (comparisonMode 3) keeps more. The number is raised to
+// minCandidateNum, then capped by maxCandidateNum; a negative maxCandidateNum counts as 0; an
+// arena of more than INT_MAX slots is fatal.
+void candidateNumbers(int maxSuccessorNum, int minCandidateNum, int maxCandidateNum, int comparisonMode,
+                      int* candidateNum, int* arenaLen);
 
 // The number of syllables (words) of the first recognised text, by language. Japanese and
 // Taiwanese count the syllable path sylIndex names; a sausage net names none (-1), and then
@@ -69,11 +70,21 @@ std::vector<std::string> syllableNetVs(const std::string& syllable);
 
 class viterbiClass;
 
+// The width of one search: the candidates kept per frame, the beam, and the floor of the list
+// that useDescCandidateNum shrinks.
+struct searchWidth {
+  int candidateNum;
+  int probTh;
+  int minCandidateNum;
+};
+
 // The recognition task of one speechScorer run; its operations form the pipeline.
 class recogTaskClass {
  public:
   // Defaults, then the key=value pairs of the file in file order. Fatal for an unknown key or
-  // a value longer than its field; pairs before the fatal one stay applied.
+  // a value longer than its field; pairs before the fatal one stay applied. Then fatal for a
+  // search width that cannot work: a negative probTh or candidate minimum, a minCandidateNum
+  // above maxCandidateNum, a retryProbTh not above probTh.
   void recogParamRead(const char* recogParamFile, recogParam& param);
 
   // Runs the whole pipeline on param.wavFile; returns the index of the first recognised text.
@@ -114,10 +125,10 @@ class recogTaskClass {
 
   // Writes outputDir/confusingPath.txt. With a sylFile ending in "syl2" and a path other than the
   // designated (first) one recognised, lists each word node that differs from its designated
-  // syllable and re-aligns it with that syllable on its own frames, using search with
-  // candidateNum candidates. Node frames count from the first feature row.
+  // syllable and re-aligns it with that syllable on its own frames, using search at the width of
+  // the search that gave the path. Node frames count from the first feature row.
   void confusingPathCheck(const recogParam& param, const float* features, int vecSize, int frameNum,
-                          int candidateNum, viterbiClass& search, const macroClass& models, dictClass& dict,
+                          const searchWidth& width, viterbiClass& search, const macroClass& models, dictClass& dict,
                           const textClass& text, const std::vector<int>& sylIndices, mlfClass& result);
 
   // Per-frame volume and pitch of the whole recording for every node and phone of the result,

@@ -154,7 +154,8 @@ void viterbiClass::prepareNet(const netClass& net, const std::vector<pronDictEnt
 
 int viterbiClass::viterbiSearch(const netClass& net, const std::vector<pronDictEntry>& pronDict,
                                 const float* features, int vecSize, int frameNum, int candidateNum,
-                                const macroClass& macro, float probTh, int useDescCandidateNum) {
+                                const macroClass& macro, float probTh, int useDescCandidateNum,
+                                int minCandidateNum) {
   // The cache reset below writes macro.m_modelNum entries.
   checkCacheSize(macro);
   clearStateProbCache();
@@ -206,7 +207,7 @@ int viterbiClass::viterbiSearch(const netClass& net, const std::vector<pronDictE
     const int count = extendFrame(t, candidateNum, in);
     m_list.recombine(count);
     m_list.candidateSort(0, count - 1);
-    candidateNum = m_list.candidatePrune(t, candidateNum, probTh, useDescCandidateNum);
+    candidateNum = m_list.candidatePrune(t, candidateNum, probTh, useDescCandidateNum, minCandidateNum);
   }
   finishSearch(candidateNum, in);
   return candidateNum;
@@ -319,30 +320,44 @@ void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
   }
 }
 
+namespace {
+
+// A dead candidate was dropped by the beam or by recombination and no longer extended: no path.
+bool liveEndsNet(const viterbiCandidate& cand, const netClass& net, int endNode) {
+  if (cand.score <= LOG_ZERO || cand.node < 0 || cand.node >= static_cast<int>(net.m_node.size())) return false;
+  const netNode& node = net.m_node[static_cast<size_t>(cand.node)];
+  return node.sylIndex >= 0 && !node.outLinks.empty() && node.outLinks[0] == endNode;
+}
+
+bool inLastPhone(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict) {
+  const int sylIndex = net.m_node[static_cast<size_t>(cand.node)].sylIndex;
+  if (static_cast<size_t>(sylIndex) >= pronDict.size()) return false;
+  return cand.phone == static_cast<int>(pronDict[static_cast<size_t>(sylIndex)].modelIndex.size()) - 1;
+}
+
+bool completesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                  int endNode) {
+  return liveEndsNet(cand, net, endNode) && inLastPhone(cand, net, pronDict);
+}
+
+}  // namespace
+
 int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
                       const std::vector<pronDictEntry>& pronDict) {
   const int endNode = viterbiClass::findEndNode(net);
-  const int nodeNum = static_cast<int>(net.m_node.size());
-  // A dead candidate was dropped by the beam or by recombination and no longer extended: no path.
-  auto liveEndsNet = [&](const viterbiCandidate& cand) {
-    if (cand.score <= LOG_ZERO || cand.node < 0 || cand.node >= nodeNum) return false;
-    const netNode& node = net.m_node[static_cast<size_t>(cand.node)];
-    return node.sylIndex >= 0 && !node.outLinks.empty() && node.outLinks[0] == endNode;
-  };
-  auto inLastPhone = [&](const viterbiCandidate& cand) {
-    const int sylIndex = net.m_node[static_cast<size_t>(cand.node)].sylIndex;
-    if (static_cast<size_t>(sylIndex) >= pronDict.size()) return false;
-    return cand.phone == static_cast<int>(pronDict[static_cast<size_t>(sylIndex)].modelIndex.size()) - 1;
-  };
   for (int i = 0; i < candidateNum; ++i) {
     const viterbiCandidate& cand = *candidates[i];
-    if (liveEndsNet(cand) && inLastPhone(cand) && cand.state == 2) return i;
+    if (completesNet(cand, net, pronDict, endNode) && cand.state == 2) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
-    if (liveEndsNet(*candidates[i]) && inLastPhone(*candidates[i])) return i;
+    if (completesNet(*candidates[i], net, pronDict, endNode)) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
-    if (liveEndsNet(*candidates[i])) return i;
+    if (liveEndsNet(*candidates[i], net, endNode)) return i;
   }
   return -1;
+}
+
+bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict) {
+  return completesNet(cand, net, pronDict, viterbiClass::findEndNode(net));
 }

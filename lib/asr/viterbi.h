@@ -59,10 +59,11 @@ class viterbiClass {
 
   // Searches frameNum rows of vecSize features and returns the length n of the final list:
   // m_candidate[0..n-1], best first. The list lives in the arena, so the next search overwrites
-  // it. Empties the likelihood cache first.
+  // it. Empties the likelihood cache first. The shrinking list of useDescCandidateNum keeps at
+  // least minCandidateNum candidates.
   int viterbiSearch(const netClass& net, const std::vector<pronDictEntry>& pronDict, const float* features,
                     int vecSize, int frameNum, int candidateNum, const macroClass& macro, float probTh,
-                    int useDescCandidateNum);
+                    int useDescCandidateNum, int minCandidateNum = 0);
 
   // The single node without incoming links, and the single node without out-links.
   static int findStartNode(const netClass& net);
@@ -137,3 +138,8 @@ class viterbiClass {
 // candidates (score at or below LOG_ZERO) are passed over.
 int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
                       const std::vector<pronDictEntry>& pronDict);
+
+// True when the candidate's path reached the end of the net: it is live, ends the net and is in
+// its node's last phone. One that stopped in an earlier phone of the last node did not finish
+// the last word.
+bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict);

@@ -64,7 +64,7 @@ TEST(RecogParamRead, EveryKeyFillsItsOwnField) {
   RECOG_INT_FIELDS(EXPECT_OWN_NUMBER)
 #undef EXPECT_OWN_NAME
 #undef EXPECT_OWN_NUMBER
-  EXPECT_EQ(next, 121);
+  EXPECT_EQ(next, 124);
 }
 
 TEST(RecogParamRead, Values) {
@@ -126,6 +126,44 @@ TEST(RecogParamRead, NetTypeIsATreeOrASausageNet) {
       EXPECT_EQ(message, "Error in parsing " + path + ", netType = " + c.value +
                              " is neither 0 (tree net) nor 1 (sausage net) (line # in lib\\recogTask)");
     }
+  }
+}
+
+TEST(RecogParamRead, SearchWidthsThatCannotWorkAreRefusedByName) {
+  struct Case {
+    const char* lines;
+    const char* error;  // after "Error in parsing FILE, "; nullptr: accepted
+  } cases[] = {
+      {"probTh = -1\n", "probTh = -1 is negative"},
+      {"probTh = 0\n", nullptr},
+      {"maxCandidateNum = 1000\nminCandidateNum = -3\n", "minCandidateNum = -3 is negative"},
+      {"probTh = 300\nretryProbTh = -600\n", "retryProbTh = -600 is negative"},
+      {"retryMinCandidateNum = -1\nmaxCandidateNum = 1000\n", "retryMinCandidateNum = -1 is negative"},
+      // The order of the keys does not matter.
+      {"minCandidateNum = 1001\nmaxCandidateNum = 1000\n", "minCandidateNum = 1001 is above maxCandidateNum = 1000"},
+      {"maxCandidateNum = 1000\nminCandidateNum = 1001\n", "minCandidateNum = 1001 is above maxCandidateNum = 1000"},
+      {"minCandidateNum = 5\n", "minCandidateNum = 5 is above maxCandidateNum = 0"},
+      {"minCandidateNum = 1000\nmaxCandidateNum = 1000\n", nullptr},
+      // Left out, the minimum leaves a run with any maxCandidateNum to the search, as before.
+      {"maxCandidateNum = -5\n", nullptr},
+      {"probTh = 300\nretryProbTh = 300\n", "retryProbTh = 300 is not above probTh = 300"},
+      {"retryProbTh = 200\nprobTh = 300\n", "retryProbTh = 200 is not above probTh = 300"},
+      {"probTh = 300\nretryProbTh = 301\n", nullptr},
+      {"probTh = 300\nretryProbTh = 0\n", nullptr},
+      // The retry's minimum is capped by maxCandidateNum like the first one, not refused.
+      {"maxCandidateNum = 100\nretryMinCandidateNum = 5000\nretryProbTh = 2000\n", nullptr},
+  };
+  ScratchDir dir;
+  std::string path = dir.file("p.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    writeFile(path, c.lines);
+    recogParam p;
+    std::string message =
+        withLineNumbersMasked(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }));
+    const std::string expected =
+        c.error == nullptr ? "" : "Error in parsing " + path + ", " + c.error + " (line # in lib\\recogTask)";
+    EXPECT_EQ(message, expected);
   }
 }
 

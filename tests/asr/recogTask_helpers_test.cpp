@@ -13,17 +13,22 @@ using namespace testsupport;
 
 TEST(RecogTaskHelpers, CandidateNumbersFromTheLargestSuccessorCount) {
   struct Case {
-    int successors, maxCandidates, mode, candidates, arena;
+    int successors, minCandidates, maxCandidates, mode, candidates, arena;
   } cases[] = {
-      {3, 5000, 1, 100, 500},  {4, 5000, 1, 100, 500},   {5, 5000, 1, 20, 100},   {5, 10, 1, 10, 50},
-      {30, 300, 3, 300, 30000}, {0, 5000, 3, 100, 10000}, {0, 5000, 1, 100, 500}, {7, 0, 1, 0, 0},
-      {7, -5, 1, 0, 0},          {7, -5, 3, 0, 0},
+      {3, 0, 5000, 1, 100, 500},   {4, 0, 5000, 1, 100, 500},   {5, 0, 5000, 1, 20, 100},
+      {5, 0, 10, 1, 10, 50},       {30, 0, 300, 3, 300, 30000}, {0, 0, 5000, 3, 100, 10000},
+      {0, 0, 5000, 1, 100, 500},   {7, 0, 0, 1, 0, 0},          {7, 0, -5, 1, 0, 0},
+      {7, 0, -5, 3, 0, 0},
+      // A minimum raises the net-shape number; the maximum still caps it.
+      {5, 200, 5000, 1, 200, 1000}, {5, 200, 150, 1, 150, 750},  {3, 1000, 1000, 1, 1000, 5000},
+      {30, 1000, 5000, 3, 1000, 100000}, {30, 500, 5000, 3, 600, 60000}, {5, 20, 5000, 1, 20, 100},
+      {5, 19, 5000, 1, 20, 100},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("m=" + std::to_string(c.successors) + " max=" + std::to_string(c.maxCandidates) +
-                 " mode=" + std::to_string(c.mode));
+    SCOPED_TRACE("m=" + std::to_string(c.successors) + " min=" + std::to_string(c.minCandidates) +
+                 " max=" + std::to_string(c.maxCandidates) + " mode=" + std::to_string(c.mode));
     int candidates = -1, arena = -1;
-    candidateNumbers(c.successors, c.maxCandidates, c.mode, &candidates, &arena);
+    candidateNumbers(c.successors, c.minCandidates, c.maxCandidates, c.mode, &candidates, &arena);
     EXPECT_EQ(candidates, c.candidates);
     EXPECT_EQ(arena, c.arena);
   }
@@ -32,17 +37,17 @@ TEST(RecogTaskHelpers, CandidateNumbersFromTheLargestSuccessorCount) {
 TEST(RecogTaskHelpers, AnArenaBeyondIntIsRefused) {
   int candidates = 0, arena = 0;
   std::string message = withLineNumbersMasked(
-      fatalMessage([&] { candidateNumbers(1 << 27, INT32_MAX, 3, &candidates, &arena); }));
+      fatalMessage([&] { candidateNumbers(1 << 27, 0, INT32_MAX, 3, &candidates, &arena); }));
   EXPECT_EQ(message,
             "Error: candidate number 2147483647 needs an arena of 214748364700 slots, more than 2147483647 (line # in "
             "lib\\recogTask)");
   // Outside keyword mode 4 * m and 5 * c are formed in 64 bits as well.
   message =
-      withLineNumbersMasked(fatalMessage([&] { candidateNumbers(INT32_MAX, INT32_MAX, 1, &candidates, &arena); }));
+      withLineNumbersMasked(fatalMessage([&] { candidateNumbers(INT32_MAX, 0, INT32_MAX, 1, &candidates, &arena); }));
   EXPECT_EQ(message,
             "Error: candidate number 2147483647 needs an arena of 10737418235 slots, more than 2147483647 (line # in "
             "lib\\recogTask)");
-  candidateNumbers(INT32_MAX, INT32_MAX / 5, 1, &candidates, &arena);
+  candidateNumbers(INT32_MAX, 0, INT32_MAX / 5, 1, &candidates, &arena);
   EXPECT_EQ(candidates, INT32_MAX / 5);
   EXPECT_EQ(arena, INT32_MAX / 5 * 5);
 }

@@ -210,4 +210,41 @@ TEST(ReportedPath, ALabelFilesPathIsGradedAsThePath) {
   }
 }
 
+// espeak-ng's "one two three four" cut inside "four": the best candidate that ends the net is in
+// the first phone of "four". Its path is reported, but as incomplete; it was called complete.
+TEST(ReportedPath, APathThatStoppedInsideItsLastWordIsIncomplete) {
+  REQUIRE_ENGLISH();
+  ScratchDir dir;
+  InProjectRoot root;
+  const std::string english = englishDataDir();
+  writeFile(dir.file("english.txt"),
+            "function = assess\nlanguage = english\nmacFile = " + english + "/english-biphones.mac\nwpaFile = " +
+                english + "/english.wpa\nfeatureConfigFile = " + english + "/mfcc_0_d_z.cfg\n" + "tnmFile = " +
+                kWords + "words.tnm\nqiYinFile = " + kWords + "qiYin.txt\nphoneRank2scoreParamFile = " + kWords +
+                "phoneRank2score.txt\nscoreDiscountParamFile = " + kWords +
+                "scoreDiscount.txt\ntxtFile = one two three four\nmaxCandidateNum = 1000\nprobTh = 300\n"
+                "comparisonMode = 1\nuseEpd = 1\n");
+  struct Row {
+    double seconds;
+    bool complete;
+    std::vector<std::string> lastPhones;  // of the last node
+  } rows[] = {{1.2, false, {"f+ao"}}, {1.3, true, {"f+ao", "ao+r", "r+sil"}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seconds);
+    const std::string wav = dir.file("cut" + std::to_string(row.seconds) + ".wav");
+    runOrThrow({"sox", "-R", "examples/ex16.wav", wav, "trim", "0", std::to_string(row.seconds)});
+    recogParam param;
+    recogTaskClass().recogParamRead(dir.file("english.txt").c_str(), param);
+    param.wavFile = wav;
+    const mlfClass result = runTask(param).result;
+    ASSERT_FALSE(result.m_node.empty());
+    const mlfNode& last = result.m_node.back();
+    EXPECT_EQ(last.name, "f_ao_r");
+    std::vector<std::string> phones;
+    for (const mlfPhone& phone : last.phone) phones.push_back(phone.name);
+    EXPECT_EQ(phones, row.lastPhones);
+    EXPECT_EQ(markedComplete(result), row.complete);
+  }
+}
+
 }  // namespace

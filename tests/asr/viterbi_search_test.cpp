@@ -297,6 +297,9 @@ class candidateTable {
   int best(const SearchCase& c) const {
     return findBestCandidate(m_list.data(), static_cast<int>(m_list.size()), c.net, c.dict.m_pronDict);
   }
+  bool completes(const SearchCase& c, int i) const {
+    return pathCompletesNet(*m_list[static_cast<size_t>(i)], c.net, c.dict.m_pronDict);
+  }
 
  private:
   std::vector<std::unique_ptr<viterbiCandidate>> m_owned;
@@ -313,22 +316,28 @@ TEST(viterbiFindBest, PassesAndFallbacks) {
     const char* name;
     std::vector<std::tuple<int, int, int, float>> list;  // node, phone, state, score
     int expected;
+    bool complete;  // the reported path reached the end of the net
   };
   const std::vector<findCase> cases = {
-      {"state 2 of the last phone beats a better state 1", {{2, 1, 1, -1}, {2, 1, 2, -2}}, 1},
-      {"pass 2: the last phone in another state", {{2, 0, 2, -1}, {2, 1, 0, -2}, {2, 1, 1, -3}}, 1},
-      {"pass 3: any phone of a node that ends the net", {{3, 0, 2, -1}, {2, 0, 2, -2}}, 1},
-      {"nothing ends the net", {{3, 0, 2, -1}, {0, 0, 0, -2}}, -1},
-      {"the end node and a null node never qualify", {{1, 0, 0, -1}, {4, 0, 0, -1}, {0, 0, 0, -1}}, -1},
-      {"a dead candidate that ends the net yields to a live one after it", {{2, 1, 2, -1e10f}, {2, 1, 2, -1}}, 1},
-      {"a dead candidate of pass 1 yields to a live one of pass 3", {{2, 1, 2, -1e10f}, {2, 0, 0, -7}}, 1},
-      {"only dead candidates end the net", {{2, 1, 2, -1e10f}, {2, 0, 1, -3e10f}, {3, 0, 2, -1}}, -1},
-      {"an empty list", {}, -1},
+      {"state 2 of the last phone beats a better state 1", {{2, 1, 1, -1}, {2, 1, 2, -2}}, 1, true},
+      {"pass 2: the last phone in another state", {{2, 0, 2, -1}, {2, 1, 0, -2}, {2, 1, 1, -3}}, 1, true},
+      // Reported, but it stopped inside the last word: not complete.
+      {"pass 3: any phone of a node that ends the net", {{3, 0, 2, -1}, {2, 0, 2, -2}}, 1, false},
+      {"pass 3 in the first phone, state 0", {{2, 0, 0, -1}}, 0, false},
+      {"nothing ends the net", {{3, 0, 2, -1}, {0, 0, 0, -2}}, -1, false},
+      {"the end node and a null node never qualify", {{1, 0, 0, -1}, {4, 0, 0, -1}, {0, 0, 0, -1}}, -1, false},
+      {"a dead candidate that ends the net yields to a live one after it",
+       {{2, 1, 2, -1e10f}, {2, 1, 2, -1}}, 1, true},
+      {"a dead candidate of pass 1 yields to a live one of pass 3", {{2, 1, 2, -1e10f}, {2, 0, 0, -7}}, 1, false},
+      {"only dead candidates end the net", {{2, 1, 2, -1e10f}, {2, 0, 1, -3e10f}, {3, 0, 2, -1}}, -1, false},
+      {"an empty list", {}, -1, false},
   };
   for (const findCase& fc : cases) {
     candidateTable table;
     for (const auto& [node, phone, state, score] : fc.list) table.add(node, phone, state, score);
-    EXPECT_EQ(table.best(c), fc.expected) << fc.name;
+    const int best = table.best(c);
+    EXPECT_EQ(best, fc.expected) << fc.name;
+    EXPECT_EQ(best >= 0 && table.completes(c, best), fc.complete) << fc.name;
   }
 }
 

@@ -158,7 +158,7 @@ TEST(viterbiPrune, CandidateNumberShrinksAtFourFramesOnlyWithTheFlag) {
     int candidateNum = 100;
     std::vector<std::pair<int, int>> changes;  // frame, new number
     for (int t = 1; t <= 130; ++t) {
-      const int next = list.candidatePrune(t, candidateNum, 1e30f, flag);
+      const int next = list.candidatePrune(t, candidateNum, 1e30f, flag, 0);
       if (next != candidateNum) changes.push_back({t, next});
       candidateNum = next;
     }
@@ -166,6 +166,35 @@ TEST(viterbiPrune, CandidateNumberShrinksAtFourFramesOnlyWithTheFlag) {
         flag ? std::vector<std::pair<int, int>>{{60, 80}, {75, 64}, {100, 44}, {120, 26}}
              : std::vector<std::pair<int, int>>{};
     EXPECT_EQ(changes, expected) << "flag " << flag;
+  }
+}
+
+TEST(viterbiPrune, TheShrinkingListStopsAtItsMinimumAndAtOne) {
+  struct Case {
+    int start, minimum;
+    std::vector<int> numbers;  // after frames 60, 75, 100 and 120
+  } cases[] = {
+      {100, 0, {80, 64, 44, 26}},
+      {100, 50, {80, 64, 50, 50}},
+      {100, 100, {100, 100, 100, 100}},
+      {1, 0, {1, 1, 1, 1}},
+      {4, 0, {3, 2, 1, 1}},
+      {2, 0, {1, 1, 1, 1}},
+      // A minimum above the number it starts from never raises it.
+      {10, 30, {10, 10, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start) + " minimum " + std::to_string(c.minimum));
+    candidateList list;
+    list.resize(c.start);
+    for (int i = 0; i < c.start; ++i) list[i].score = -static_cast<float>(i);
+    int candidateNum = c.start;
+    std::vector<int> numbers;
+    for (int t = 1; t <= 130; ++t) {
+      candidateNum = list.candidatePrune(t, candidateNum, 1e30f, 1, c.minimum);
+      if (t == 60 || t == 75 || t == 100 || t == 120) numbers.push_back(candidateNum);
+    }
+    EXPECT_EQ(numbers, c.numbers);
   }
 }
 
@@ -188,7 +217,7 @@ TEST(viterbiPrune, BeamKillsFromTheFirstEntryBeyondTheThreshold) {
     candidateList list;
     list.resize(static_cast<int>(c.scores.size()));
     for (size_t i = 0; i < c.scores.size(); ++i) list[static_cast<int>(i)].score = c.scores[i];
-    EXPECT_EQ(list.candidatePrune(5, c.candidateNum, c.probTh, 0), c.candidateNum) << c.name;
+    EXPECT_EQ(list.candidatePrune(5, c.candidateNum, c.probTh, 0, 0), c.candidateNum) << c.name;
     EXPECT_EQ(scoresOf(list, static_cast<int>(c.scores.size())), c.expected) << c.name;
   }
 }
@@ -198,7 +227,7 @@ TEST(viterbiPrune, NoCandidatesTouchesNothing) {
   list.resize(2);
   list[0].score = -1;
   list[1].score = -50;
-  EXPECT_EQ(list.candidatePrune(3, 0, 0.0f, 0), 0);
+  EXPECT_EQ(list.candidatePrune(3, 0, 0.0f, 0, 0), 0);
   EXPECT_EQ(scoresOf(list, 2), (std::vector<float>{-1, -50}));
 }
 
