@@ -231,7 +231,7 @@ mlfClass goldenResult() {
 
 // The golden documents write each byte of 0x80 or above as \xHH, so the tree stays ASCII.
 std::string goldenDocument(const std::string& language) {
-  const std::string escaped = readFile(projectRoot() + "/tests/asr/golden/result_" + language + ".xml");
+  const std::string escaped = readFile(projectRoot() + "/tests/asr/result/golden/result_" + language + ".xml");
   std::string bytes;
   for (size_t i = 0; i < escaped.size(); ++i) {
     if (escaped.compare(i, 2, "\\x") == 0 && i + 4 <= escaped.size()) {

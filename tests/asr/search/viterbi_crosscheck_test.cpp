@@ -25,7 +25,7 @@ std::vector<double> runScript(const std::string& mode, const std::string& input)
   const std::string path = dir.file("input.txt");
   writeFile(path, input);
   const ProcessResult r =
-      runProcess({python3Path(), projectRoot() + "/tests/asr/viterbi_crosscheck.py", mode, path});
+      runProcess({python3Path(), projectRoot() + "/tests/asr/search/viterbi_crosscheck.py", mode, path});
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<double> values;
   std::istringstream lines(r.out);
