@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chunkWriter.h"
+#include "confusingPath.h"
 #include "fileUtil.h"
 #include "recogTask.h"
 #include "stringUtil.h"

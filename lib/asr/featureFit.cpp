@@ -11,9 +11,9 @@
 #include "CMel.h"
 #include "fatalError.h"
 #include "fbankInfo.h"
+#include "featureFit.h"
 #include "melGeometry.h"
 #include "parmKind.h"
-#include "recogTask.h"
 
 namespace {
 

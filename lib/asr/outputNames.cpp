@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "fatalError.h"
-#include "recogTask.h"
+#include "outputNames.h"
 
 namespace {
 

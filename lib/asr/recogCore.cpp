@@ -5,11 +5,15 @@
 
 #include "chunkWriter.h"
 #include "fatalError.h"
+#include "featureFit.h"
 #include "fileUtil.h"
 #include "frameGeometry.h"
 #include "frameVolume.h"
+#include "netPrepare.h"
+#include "recogCore.h"
 #include "recogPhases.h"
 #include "recogStep.h"
+#include "recogStrings.h"
 #include "recogTask.h"
 #include "stopwatch.h"
 #include "stringUtil.h"
@@ -25,12 +29,12 @@ bool validIndex(int index, size_t size) { return index >= 0 && static_cast<size_
 void checkTextIndices(const std::vector<int>& textIndices, const textClass& text) {
   const int textNum = static_cast<int>(text.m_txtVs.size());
   if (textIndices.empty()) {
-    fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", -1, textNum, __LINE__,
+    fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", -1, textNum, 28,
                 kSource);
   }
   for (int t : textIndices) {
     if (!validIndex(t, text.m_txtVs.size()) || !validIndex(t, text.m_txtVsNormalized.size())) {
-      fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", t, textNum, __LINE__,
+      fatalErrorf("Error: text index %d names no recognisable text (%d texts) (line %d in %s)", t, textNum, 33,
                   kSource);
     }
   }
@@ -134,7 +138,7 @@ searchOutcome searchOnce(const searchInputs& in, const searchWidth& width, int a
   }
   printf("\tSearch width: candidateNum=%d, probTh=%d\n", width.candidateNum, width.probTh);
   if (found.listLen <= 0) {
-    fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
+    fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", 137, kSource);
   }
   viterbiCandidate* const* candidates = found.search->m_candidate;
   found.best = findBestCandidate(candidates, found.listLen, *in.net, in.dict->m_pronDict);

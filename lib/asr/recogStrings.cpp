@@ -1,6 +1,7 @@
 #include <algorithm>
 
-#include "recogTask.h"
+#include "mlf.h"
+#include "recogStrings.h"
 
 std::string strVec2str(std::vector<std::string> list, const char* separator) {
   std::string joined;

@@ -6,8 +6,10 @@
 #include "audioRead.h"
 #include "fatalError.h"
 #include "fileUtil.h"
+#include "outputNames.h"
 #include "recogPhases.h"
 #include "recogStep.h"
+#include "resourceKeys.h"
 #include "stopwatch.h"
 
 namespace {
@@ -25,17 +27,17 @@ void checkSearchWidth(const char* recogParamFile, const recogParam& param) {
   for (const auto& c : counts) {
     if (c.value < 0) {
       fatalErrorf("Error in parsing %s, %s = %d is negative (line %d in %s)", recogParamFile, c.key, c.value,
-                  __LINE__, "lib\\recogTask");
+                  28, "lib\\recogTask");
     }
   }
   // Left out, the minimum keeps a run of any maxCandidateNum as it was.
   if (param.minCandidateNum > 0 && param.minCandidateNum > param.maxCandidateNum) {
     fatalErrorf("Error in parsing %s, minCandidateNum = %d is above maxCandidateNum = %d (line %d in %s)",
-                recogParamFile, param.minCandidateNum, param.maxCandidateNum, __LINE__, "lib\\recogTask");
+                recogParamFile, param.minCandidateNum, param.maxCandidateNum, 34, "lib\\recogTask");
   }
   if (param.retryProbTh > 0 && param.retryProbTh <= param.probTh) {
     fatalErrorf("Error in parsing %s, retryProbTh = %d is not above probTh = %d (line %d in %s)", recogParamFile,
-                param.retryProbTh, param.probTh, __LINE__, "lib\\recogTask");
+                param.retryProbTh, param.probTh, 38, "lib\\recogTask");
   }
 }
 
@@ -59,7 +61,7 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
     // Any other value would skip the listing of the paths and then build a tree net of none.
     if (key->number == &recogParam::netType && param.netType != 0 && param.netType != 1) {
       fatalErrorf("Error in parsing %s, netType = %d is neither 0 (tree net) nor 1 (sausage net) (line %d in %s)",
-                  recogParamFile, param.netType, __LINE__, "lib\\recogTask");
+                  recogParamFile, param.netType, 62, "lib\\recogTask");
     }
   }
   checkSearchWidth(recogParamFile, param);

@@ -10,64 +10,6 @@
 #include "recogParam.h"
 #include "text.h"
 
-// Where the MFCC input of a run lies: samples on the 160-sample grid of the feature frames.
-struct featureSpan {
-  int beginFrame;   // first feature frame, counted from the start of the recording
-  int endFrame;
-  int firstSample;  // hop * beginFrame
-  int lastSample;   // last sample of the 320-sample frame at endFrame, at most the last sample
-};
-
-// The span of the speech from beginSample to endSample (the whole recording without end points).
-featureSpan featureSpanOf(int beginSample, int endSample, int sampleCount, int frameSize, int overlap);
-
-// Fatal when the filter band of the feature configuration holds no spectral line at sampleRate:
-// every recording would have the same features.
-void checkFilterBand(const recogParam& param, int sampleRate);
-
-// Fatal unless the features fit the models: their streams together as wide as vecSize, and every
-// kind the vector-size line of a mac file names, in any case, equal to the configuration's
-// TARGETKIND but for the qualifiers without effect.
-void checkFeaturesFitModels(const macroClass& models, const recogParam& param, int vecSize);
-
-// Fatal when outputXmlFile names, within outputDir, one of the files the run writes there under a
-// fixed name: one would overwrite the other.
-void checkXmlFileNameIsFree(const recogParam& param);
-
-// Fatal, before anything loads, for a language that no run knows and for a file key that the
-// language's run needs but is not set, naming the key and the language.
-void checkResourceKeys(const recogParam& param);
-
-// The candidates kept per frame and the arena length of the search, from the largest successor
-// count of the net; keyword mode (comparisonMode 3) keeps more. The number is raised to
-// minCandidateNum, then capped by maxCandidateNum; a negative maxCandidateNum counts as 0; an
-// arena of more than INT_MAX slots is fatal.
-void candidateNumbers(int maxSuccessorNum, int minCandidateNum, int maxCandidateNum, int comparisonMode,
-                      int* candidateNum, int* arenaLen);
-
-// The number of syllables (words) of the first recognised text, by language. Japanese and
-// Taiwanese count the syllable path sylIndex names; a sausage net names none (-1), and then
-// the identified count stands.
-int actualSylNum(const textClass& text, const std::string& language, int textIndex, int sylIndex,
-                 int identifiedSylNum);
-
-// The samples without their integer mean, scaled so that the largest magnitude becomes
-// 2^(nbits-1). All-equal samples give zeros, unscaled; peakIsZero then tells so.
-std::vector<int> pitchWorkingCopy(const int* samples, int sampleCount, int nbits, bool* peakIsZero);
-
-// The first element, then separator and element for each further one; "" for none.
-std::string strVec2str(std::vector<std::string> list, const char* separator);
-// Elements that name a syllable: none of the unscored node names (sp, sil and the fillers), so
-// that the padding of an assessment net does not count and a full path matches its text.
-int syllableItemCount(const std::vector<std::string>& list);
-
-// Writes "recogResult.txt" of a result (text indexes and texts, timbre score, romanisations,
-// tone, log probability; one line each) and prints its "Saved" line.
-void writeRecogResult(const std::string& path, const mlfClass& result);
-
-// The net text of one syllable between a null start and a null end node.
-std::vector<std::string> syllableNetVs(const std::string& syllable);
-
 class viterbiClass;
 
 // The width of one search: the candidates kept per frame, the beam, and the floor of the list

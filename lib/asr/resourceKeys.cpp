@@ -1,5 +1,5 @@
 #include "fatalError.h"
-#include "recogTask.h"
+#include "resourceKeys.h"
 
 namespace {
 

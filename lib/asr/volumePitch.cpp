@@ -9,6 +9,7 @@
 #include "pitch.h"
 #include "pitchGeometry.h"
 #include "recogTask.h"
+#include "volumePitch.h"
 
 namespace {
 

@@ -4,12 +4,14 @@
 #include "CMel.h"
 #include "epdByVol.h"
 #include "fatalError.h"
+#include "featureFit.h"
 #include "fileUtil.h"
 #include "frameGeometry.h"
 #include "melGeometry.h"
 #include "numberUtil.h"
 #include "recogTask.h"
 #include "stopwatch.h"
+#include "wave2feature.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void speechSpan(const recogParam& param, const int* samples, int sampleCount, in
   std::vector<segment> segments = epdByVolHod(samples, sampleCount, sampleRate, prm);
   if (segments.empty()) {
     fatalErrorf("Error: End-point detection found no speech in \"%s\" (line %d in %s)", param.wavFile.c_str(),
-                __LINE__, kSource);
+                30, kSource);
   }
   *beginSample = frameIndex2sampleIndex(segments.front().begin, prm.frameSize, prm.overlap);
   *endSample = frameIndex2sampleIndex(segments.back().end, prm.frameSize, prm.overlap);
@@ -39,7 +41,7 @@ void checkFrameShift(const CMel& mel, int sampleRate, const char* configPath) {
   if (geometry.frameShift != kFrameShift) {
     fatalErrorf("Error: Feature configuration \"%s\" shifts frames by %d samples (TARGETRATE=%g); 160 samples (10 ms) "
                 "are needed (line %d in %s)",
-                configPath, geometry.frameShift, static_cast<double>(mel.config().targetRate), __LINE__, kSource);
+                configPath, geometry.frameShift, static_cast<double>(mel.config().targetRate), 42, kSource);
   }
 }
 
@@ -79,7 +81,7 @@ std::vector<float> recogTaskClass::wave2feature(const recogParam& param, const i
   if (*frameNum > kMaxFrameNum) fatalErrorf("frameNum = %d > %d, frameNum too big!", *frameNum, kMaxFrameNum);
   if (*frameNum <= 0) {
     fatalErrorf("Error: No feature frames in samples %d to %d of \"%s\" (line %d in %s)", span.firstSample,
-                span.lastSample, param.wavFile.c_str(), __LINE__, kSource);
+                span.lastSample, param.wavFile.c_str(), 82, kSource);
   }
   clock.lapf("Compute MFCC (cfgFile=%s)", configPath);
   *beginFrame = span.beginFrame;

@@ -9,6 +9,7 @@
 
 #include "audioRead.h"
 #include "confusableRuns.h"
+#include "confusingPath.h"
 #include "fatalMessage.h"
 #include "fileSizeLimit.h"
 #include "recogTask.h"

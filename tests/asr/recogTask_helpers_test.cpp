@@ -6,8 +6,14 @@
 
 #include "fatalMessage.h"
 #include "frameGeometry.h"
+#include "netPrepare.h"
+#include "outputNames.h"
+#include "recogCore.h"
+#include "recogStrings.h"
 #include "recogTask.h"
 #include "signalGenerators.h"
+#include "volumePitch.h"
+#include "wave2feature.h"
 
 using namespace testsupport;
 

@@ -10,6 +10,7 @@
 #include "audioRead.h"
 #include "fatalError.h"
 #include "fatalMessage.h"
+#include "recogCore.h"
 #include "recogRun.h"
 #include "recogTask.h"
 #include "viterbi.h"

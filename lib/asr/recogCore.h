@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "mlf.h"
+#include "text.h"
+
+// The number of syllables (words) of the first recognised text, by language. Japanese and
+// Taiwanese count the syllable path sylIndex names; a sausage net names none (-1), and then
+// the identified count stands.
+int actualSylNum(const textClass& text, const std::string& language, int textIndex, int sylIndex,
+                 int identifiedSylNum);
+
+// Writes "recogResult.txt" of a result (text indexes and texts, timbre score, romanisations,
+// tone, log probability; one line each) and prints its "Saved" line.
+void writeRecogResult(const std::string& path, const mlfClass& result);
