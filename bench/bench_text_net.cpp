@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dict.h"
+#include "dictFromTexts.h"
 #include "dictNetFixtures.h"
 #include "macro.h"
 #include "macroSetGenerator.h"
@@ -160,7 +161,7 @@ struct englishStages {
     text.txtVsNormalize("english");
     text.text2sylVs4english(resources.words.m_wpa);
     dict.m_wpa = resources.words.m_wpa;
-    dict.pronDictCreate(text.m_txtVsNormalized, resources.models);
+    pronDictCreate(dict, text.m_txtVsNormalized, resources.models);
     for (bool anywhere : {false, true}) {
       text.sylVs2treeNet(englishParam(anywhere), 0, 0, 1);
       netVs[anywhere] = text.m_netVs;
@@ -231,7 +232,7 @@ void englishPronDict(benchmark::State& state) {
   dictClass dict;
   dict.m_wpa = resources.words.m_wpa;
   quietStdout quiet;
-  for (auto _ : state) dict.pronDictCreate(stages.text.m_txtVsNormalized, resources.models);
+  for (auto _ : state) pronDictCreate(dict, stages.text.m_txtVsNormalized, resources.models);
   rate(state, "texts/s", static_cast<double>(stages.text.m_txtVsNormalized.size()));
   state.counters["entries"] = static_cast<double>(dict.m_pronDict.size());
 }
@@ -395,7 +396,7 @@ struct assessStages {
     text.m_txtVs = {joined};
     text.txtVsNormalize("english");
     dict.m_wpa = resources.words.m_wpa;
-    dict.pronDictCreate(text.m_txtVsNormalized, resources.models);
+    pronDictCreate(dict, text.m_txtVsNormalized, resources.models);
     text.text2sausageNet(dict.m_wpa, sausageParam());
     sausage = text.m_netVs;
     // One pronunciation per word: a single path.

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "fatalError.h"
+#include "dictFromTexts.h"
 #include "fileUtil.h"
+#include "netPrepare.h"
 #include "recogTask.h"
 #include "stopwatch.h"
 #include "stringUtil.h"
@@ -89,7 +91,7 @@ void candidateNumbers(int maxSuccessorNum, int minCandidateNum, int maxCandidate
   const int64_t len = c * (keywordMode ? 100 : 5);
   if (len > INT_MAX) {
     fatalErrorf("Error: candidate number %d needs an arena of %lld slots, more than %d (line %d in %s)",
-                static_cast<int>(c), static_cast<long long>(len), INT_MAX, __LINE__, "lib\\recogTask");
+                static_cast<int>(c), static_cast<long long>(len), INT_MAX, 92, "lib\\recogTask");
   }
   *candidateNum = static_cast<int>(c);
   *arenaLen = static_cast<int>(len);
@@ -118,7 +120,7 @@ void recogTaskClass::netPrepare(recogParam& param, macroClass& models, dictClass
 
   if (param.language == "english") {
     clock.restart();
-    dict.pronDictCreate(text.m_txtVsNormalized, models);
+    pronDictCreate(dict, text.m_txtVsNormalized, models);
     clock.lapf("Create m_pronDict from m_txtVs. (m_pronDict.size() = %d)", static_cast<int>(dict.m_pronDict.size()));
     if (saving) {
       std::string path = outputPath(param, "output.dic");
@@ -131,7 +133,7 @@ void recogTaskClass::netPrepare(recogParam& param, macroClass& models, dictClass
   if (saving) saveNet(param, net);
   if (param.language != "japanese" && saving) {
     std::string path = outputPath(param, "output.wpa");
-    dict.wpaPrint4text(path.c_str(), text, param.language.c_str());
+    wpaPrint4text(dict, path.c_str(), text, param.language.c_str());
     printf("\t===> Saved wpa file %s\n", path.c_str());
   }
   net.nodePenaltySet(static_cast<float>(param.nodePenalty));

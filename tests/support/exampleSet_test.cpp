@@ -14,6 +14,7 @@
 #include "CMel.h"
 #include "audioRead.h"
 #include "dict.h"
+#include "dictFromTexts.h"
 #include "exampleSetFiles.h"
 #include "exampleSetRecipe.h"
 #include "fileUtil.h"
@@ -71,7 +72,7 @@ class LoadedSet {
     text.txtVsNormalize(param.language);
     text.text2sylVs4english(m_dict.m_wpa);
     if (assess) text.insertBetweenSyl("-sp-");
-    m_dict.pronDictCreate(text.m_txtVsNormalized, m_macro);
+    pronDictCreate(m_dict, text.m_txtVsNormalized, m_macro);
     text.sylVs2treeNet(param, 0, assess ? 1 : 0, 1);
     netClass net;
     net.netVsRead(text.m_netVs, m_dict);

@@ -14,8 +14,6 @@
 
 #include "macro.h"
 
-class textClass;
-
 // One pronunciation: a syllable (Chinese), a phonetic-alphabet string such as "k_ae_t"
 // (English), or "sil" and "sp".
 struct pronDictEntry {
@@ -69,14 +67,8 @@ class dictClass {
   int pronDictSearch(const std::string& word) const;
   int wpaSearch(const std::string& word) const;
 
-  // English: m_pronDict from the pronunciations of the words of the texts (each cut at its
-  // first TAB), plus "sil" and "sp"; a word missing from m_wpa ends the run.
-  void pronDictCreate(const std::vector<std::string>& texts, macroClass& macro);
   // The dictionary as a pam file; "???" for a phone without a model.
   void pronDictPrint(const char* path, const macroClass& macro) const;
-  // The m_wpa entries of the words of the normalised texts, in m_wpa order: for Chinese the five
-  // fields that a Chinese run reads (rows of m_pinyinTable), else the English two fields.
-  void wpaPrint4text(const char* path, const textClass& text, const char* language) const;
 
   std::vector<pronDictEntry> m_pronDict;  // ascending byte order, unique words
   std::vector<wpaEntry> m_wpa;            // ascending byte order, unique words

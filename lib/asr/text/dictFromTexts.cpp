@@ -1,5 +1,5 @@
-// The English pronunciation dictionary made from the texts, and the writers of the dictionary
-// and of the word list that a run used.
+// The English pronunciation dictionary made from the texts, and the writer of the word list
+// that a run used.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "chunkWriter.h"
-#include "dict.h"
+#include "dictFromTexts.h"
 #include "dictReading.h"
 #include "fileUtil.h"
 #include "stringUtil.h"
@@ -56,21 +56,21 @@ void appendChineseLine(const wpaEntry& entry, const std::unordered_map<std::stri
 
 }  // namespace
 
-void dictClass::pronDictCreate(const std::vector<std::string>& texts, macroClass& macro) {
-  m_pronDict.clear();
+void pronDictCreate(dictClass& dict, const std::vector<std::string>& texts, macroClass& macro) {
+  dict.m_pronDict.clear();
   std::vector<std::string> all, ofText;
   for (const std::string& text : texts) {
     ofText.clear();
-    textClass::text2pa(text.substr(0, text.find('\t')), m_wpa, ofText);
+    textClass::text2pa(text.substr(0, text.find('\t')), dict.m_wpa, ofText);
     all.insert(all.end(), std::make_move_iterator(ofText.begin()), std::make_move_iterator(ofText.end()));
   }
   all.emplace_back("sil");
   all.emplace_back("sp");
   strVecSortUnique(all);
-  m_pronDict.reserve(all.size());
+  dict.m_pronDict.reserve(all.size());
   std::vector<std::string> phones;
   for (std::string& pronunciation : all) {
-    pronDictEntry& entry = m_pronDict.emplace_back();
+    pronDictEntry& entry = dict.m_pronDict.emplace_back();
     strSplit(pronunciation, '_', phones, 0);
     entry.modelIndex.reserve(phones.size());
     for (size_t i = 0; i < phones.size(); ++i) entry.modelIndex.push_back(macro.findModelIndex(modelNameOf(phones, i)));
@@ -78,32 +78,15 @@ void dictClass::pronDictCreate(const std::vector<std::string>& texts, macroClass
   }
 }
 
-void dictClass::pronDictPrint(const char* path, const macroClass& macro) const {
-  chunkWriter out(fopenOrFail(path, "w"), path, DICT_SOURCE);
-  std::string& line = out.buffer();
-  for (const pronDictEntry& entry : m_pronDict) {
-    line += entry.word;
-    line += '\t';
-    for (size_t i = 0; i < entry.modelIndex.size(); ++i) {
-      if (i > 0) line += ' ';
-      int model = entry.modelIndex[i];
-      line += model >= 0 && model < macro.m_modelNum ? macro.m_model[static_cast<size_t>(model)].name : "???";
-    }
-    line += '\n';
-    out.flushIfFull();
-  }
-  out.finish();
-}
-
-void dictClass::wpaPrint4text(const char* path, const textClass& text, const char* language) const {
+void wpaPrint4text(const dictClass& dict, const char* path, const textClass& text, const char* language) {
   std::vector<std::string> words;
   for (const std::string& normalized : text.m_txtVsNormalized) textClass::text2words(normalized, language, words);
   strVecSortUnique(words);
   std::vector<int> found;
   for (const std::string& word : words) {
-    int k = wpaSearch(word);
+    int k = dict.wpaSearch(word);
     if (k < 0) {
-      printf("Warning: Found no PA for \"%s\" in %s! (line %d in %s)\n", word.c_str(), path, __LINE__, DICT_SOURCE);
+      printf("Warning: Found no PA for \"%s\" in %s! (line %d in %s)\n", word.c_str(), path, 106, DICT_SOURCE);
       continue;
     }
     found.push_back(k);
@@ -111,11 +94,11 @@ void dictClass::wpaPrint4text(const char* path, const textClass& text, const cha
   std::sort(found.begin(), found.end());
   const bool chinese = strcmp(language, "chinese") == 0;
   std::unordered_map<std::string_view, int> rowOfSyllable;
-  if (chinese) rowOfSyllable = firstRowOfEachSyllable(m_pinyinTable);
+  if (chinese) rowOfSyllable = firstRowOfEachSyllable(dict.m_pinyinTable);
   chunkWriter out(fopenOrFail(path, "w"), path, DICT_SOURCE);
   std::string pa;
   for (int k : found) {
-    const wpaEntry& entry = m_wpa[static_cast<size_t>(k)];
+    const wpaEntry& entry = dict.m_wpa[static_cast<size_t>(k)];
     if (chinese) {
       appendChineseLine(entry, rowOfSyllable, path, out.buffer());
     } else {

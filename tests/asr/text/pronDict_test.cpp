@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dict.h"
+#include "dictFromTexts.h"
 #include "fatalMessage.h"
 #include "macro.h"
 #include "macroSetGenerator.h"
@@ -80,7 +81,7 @@ TEST(pronDictCreate, EntriesOfEveryPronunciation) {
     dictClass dict;
     dict.m_wpa = sortedEntries({entry("cat", {"k_ae_t"}), entry("kitty", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"})});
     StdoutCapture out;
-    dict.pronDictCreate(c.texts, models);
+    pronDictCreate(dict, c.texts, models);
     std::string path = caseDir.file("output.dic");
     dict.pronDictPrint(path.c_str(), models);
     EXPECT_EQ(out.finish(), c.out) << c.name;
@@ -95,7 +96,7 @@ TEST(pronDictCreate, MissingWordEndsTheRunWithItsList) {
   loadModels(macro, kModels, ScratchDir());
   dictClass dict;
   dict.m_wpa = {entry("cat", {"k_ae_t"})};
-  fatalOutcome outcome = fatalOutcomeOf([&] { dict.pronDictCreate({"cat", "dog cat", "emu"}, macro); });
+  fatalOutcome outcome = fatalOutcomeOf([&] { pronDictCreate(dict, {"cat", "dog cat", "emu"}, macro); });
   EXPECT_EQ(withLineNumbersMasked(outcome.message),
             "Error: 1 words (recorded at \"missingWord.txt\") cannot be found in the pronunciation dictionary! Please "
             "add the pronunciation to wpaAddendaFile. (line # of file lib\\text)");
@@ -110,7 +111,7 @@ TEST(pronDictPrint, UnwritableFileIsFatal) {
   EXPECT_EQ(fatalMessage([&] { dict.pronDictPrint(path.c_str(), macro); }),
             "Cannot open file " + path + " (line 100 of lib\\utility)");
   textClass text;
-  EXPECT_EQ(fatalMessage([&] { dict.wpaPrint4text(path.c_str(), text, "english"); }),
+  EXPECT_EQ(fatalMessage([&] { wpaPrint4text(dict, path.c_str(), text, "english"); }),
             "Cannot open file " + path + " (line 100 of lib\\utility)");
 }
 
@@ -121,7 +122,7 @@ TEST(pronDictPrint, WritesPastAFileSizeLimitAreFatal) {
   loadModels(macro, kModels, dir);
   dictClass dict;
   dict.m_wpa = sortedEntries({entry("cat", {"k_ae_t"}), entry("the", {"dh_ax", "dh_iy"})});
-  dict.pronDictCreate({"the cat"}, macro);
+  pronDictCreate(dict, {"the cat"}, macro);
   textClass text;
   text.m_txtVsNormalized = {"the cat"};
   const std::string path = dir.file("out");
@@ -130,7 +131,7 @@ TEST(pronDictPrint, WritesPastAFileSizeLimitAreFatal) {
     std::function<void()> write;
   } rows[] = {
       {"output.dic", [&] { dict.pronDictPrint(path.c_str(), macro); }},
-      {"output.wpa", [&] { dict.wpaPrint4text(path.c_str(), text, "english"); }},
+      {"output.wpa", [&] { wpaPrint4text(dict, path.c_str(), text, "english"); }},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(withLineNumbersMasked(fatalMessageOnAFullDisk(4, row.write)),
@@ -173,7 +174,7 @@ TEST(pronDictWpaPrint, EntriesOfTheWordsInDictionaryOrder) {
     textClass text;
     text.m_txtVsNormalized = c.texts;
     StdoutCapture out;
-    dict.wpaPrint4text(path.c_str(), text, c.language);
+    wpaPrint4text(dict, path.c_str(), text, c.language);
     EXPECT_EQ(withLineNumbersMasked(out.finish()), c.out);
     EXPECT_EQ(readFile(path), c.file);
   }
@@ -265,10 +266,10 @@ TEST_F(pronDictRealData, MatchesThePocketsphinxDictionary) {
   EXPECT_EQ(text.m_sylVs, linesOf(readFile(dir.file("listing.txt"))));
 
   StdoutCapture out;
-  m_dict.pronDictCreate(text.m_txtVsNormalized, *m_macro);
+  pronDictCreate(m_dict, text.m_txtVsNormalized, *m_macro);
   std::string dic = dir.file("ours.dic"), wpa = dir.file("ours.wpa");
   m_dict.pronDictPrint(dic.c_str(), *m_macro);
-  m_dict.wpaPrint4text(wpa.c_str(), text, "english");
+  wpaPrint4text(m_dict, wpa.c_str(), text, "english");
   EXPECT_EQ(out.finish().find("Warning of model substitution"), std::string::npos);
   EXPECT_EQ(readFile(dic), readFile(dir.file("output.dic")));
   EXPECT_EQ(readFile(wpa), readFile(dir.file("output.wpa")));
@@ -298,7 +299,7 @@ TEST_F(pronDictRealData, MatchesThePocketsphinxDictionary) {
 TEST_F(pronDictRealData, InventedWordIsMissing) {
   ScratchWorkingFolder folder;
   textClass text = normalizedText({"The cat blorptastic sat.", "Zorblax lives."});
-  fatalOutcome outcome = fatalOutcomeOf([&] { m_dict.pronDictCreate(text.m_txtVsNormalized, *m_macro); });
+  fatalOutcome outcome = fatalOutcomeOf([&] { pronDictCreate(m_dict, text.m_txtVsNormalized, *m_macro); });
   EXPECT_EQ(withLineNumbersMasked(outcome.out),
             "Error: Found no pronunciation entry for \"blorptastic\". (line # of file lib\\text)\n");
   EXPECT_EQ(withLineNumbersMasked(outcome.message),
