@@ -175,6 +175,33 @@ TEST_F(textClassTest, RulesFromAFileRunInFileOrder) {
   EXPECT_EQ(s, "fine");
 }
 
+// The rules of the recommended English parameter files: texts pasted with their punctuation give
+// the words that the dictionary holds, one blank apart, apostrophes kept.
+TEST_F(textClassTest, TheRecommendedEnglishRulesLeaveOnlyTheWords) {
+  textClass text;
+  textNormSpRead(projectRoot() + "/examples/speechScorer/english.tnm", '#', text.m_textNormSp);
+  const struct {
+    std::string input, expected;
+  } cases[] = {
+      {"To light the lamp. Children were playing.", "to light the lamp children were playing"},
+      {"Yes, she said; then: \"Come home!\" Why?", "yes she said then come home why"},
+      {"(one) [two] {three}", "one two three"},
+      {"tea + and bread", "tea and bread"},
+      {"tea+and", "tea and"},
+      {"I'd say DON'T.", "i'd say don't"},
+      {"one,two.three", "one two three"},
+      {"\"Hello.\"", "hello"},
+      {" \" ...   (word) !?\" ", "word"},
+      {"a" + std::string(64, ' ') + "b", "a b"},
+      {"?!.", ""},
+  };
+  for (const auto& c : cases) {
+    std::string s = c.input;
+    text.textNormalize(s, "english");
+    EXPECT_EQ(s, c.expected) << c.input;
+  }
+}
+
 TEST_F(textClassTest, NormalizationStopsATextFromGrowingPastOneMiB) {
   const std::vector<textNormRule> doubling(40, {"e", "ee", "g"});
   textClass text;
