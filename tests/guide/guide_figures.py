@@ -42,11 +42,12 @@ block, its lines joined with one blank. The figures of a marker are placed in th
 right before the marker (other markers and blank lines between them aside), unless an `at:` line
 comes before them: its TEXT, quoted as written (blanks and line breaks counting as one blank), must
 stand in exactly one block of the guide, and is the place of the figures after it, up to the next
-`at:` line; ` ... ` in TEXT stands for any text of that block. A table's other rows, or a place
-that quotes a value more than once, are named so:
+`at:` line. ` ... ` in TEXT stands for as little text of that block as it can, and only what
+follows its last ` ... ` is the place. A table's other rows or columns, or a place that quotes a
+value more than once, are named so:
 
-    at: | "one two" | ... |
     at: (path `reed-sp-one`, score 57.02
+    at: | "one two" | ... | ... | right |
 
 Several guides may be given: each is checked on its own.
 
@@ -217,14 +218,15 @@ def marker_places(blocks, marker, path, errors):
     for line, _, _, _, at in marker.figures:
         if at is None or at in places:
             continue
-        pattern = re.compile(" .* ".join(re.escape(part) for part in folded(at[1]).split(" ... ")))
+        parts = [re.escape(part) for part in folded(at[1]).split(" ... ")]
+        pattern = re.compile("".join(part + " (?:.*? )?" for part in parts[:-1]) + "(" + parts[-1] + ")")
         found = [(b, m) for b in blocks for m in pattern.finditer(b.text)]
         if len(found) != 1:
             errors.append(f"{path}:{at[0]}: at: {at[1]}: the guide's text holds this "
                           + ("nowhere" if not found else f"{len(found)} times"))
             places[at] = None
         else:
-            places[at] = Place(found[0][0], found[0][1].start(), found[0][1].end())
+            places[at] = Place(found[0][0], found[0][1].start(1), found[0][1].end(1))
     return places
 
 

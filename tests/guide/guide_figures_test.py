@@ -32,7 +32,7 @@ CASES = [
     ("place.md", 1, [
         "place.md:9: score = 100: the marker's place (line 5) does not quote this value",
         "place.md:18: score = 100: the marker's place (line 15) does not quote this value",
-        "place.md:21: at: | `probTh` 500 | ... |: the guide's text holds this nowhere",
+        "place.md:21: at: | `probTh` 500 | ... | 100 |: the guide's text holds this nowhere",
         "place.md:28: score = 100: the marker's place (line 25) quotes this value 2 times:"
         " name the one meant with at:",
         "3 marked runs checked, 0 skipped, 4 differences",
