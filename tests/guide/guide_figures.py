@@ -2,8 +2,8 @@
 """Runs the runs that a markdown guide quotes figures for and compares the figures with what the
 programs print, so that the guide's figures cannot go stale.
 
-A run is marked by an HTML comment in the section whose text quotes it, between paragraphs, lists
-or tables (a comment line inside a paragraph or table would split it when rendered):
+A run is marked by an HTML comment right after the place whose text quotes it, between paragraphs,
+list items or tables (a comment line inside a paragraph or table would split it when rendered):
 
     <!-- figures
     setup: printf 'read eight\\tx\\ntwo\\n' > tab.txt
@@ -15,8 +15,10 @@ or tables (a comment line inside a paragraph or table would split it when render
 - `run:` (one per marker) names the program (speechScorer, speechScorer9, tagAudioDump, epdPitch,
   with or without its build path) and its arguments, split as a shell splits them but run without
   a shell. The word OUT stands for an empty output folder of the run.
-- `setup:` lines (any number, in order) are bash commands run before it.
+- `setup:` lines (any number, in order) are bash commands run before it; one that fails fails the
+  marker, and its run is not made.
 - `needs: shared` skips the run when ../shared/data is absent.
+- `at: TEXT` names the place of the figures after it (see below).
 - Every other line is `FIGURE = VALUE`, one figure of the run:
     status                    the exit status
     score, logprob, path,     the report's lines 總分, 對數機率, 內部拼音, 文字, 羚樺拼音,
@@ -31,14 +33,31 @@ or tables (a comment line inside a paragraph or table would split it when render
     xpath(EXPR)               what `xmllint --xpath EXPR OUT/output.xml` prints
   A TAB in what the program wrote is compared as <TAB>, as the guide writes it.
   A VALUE that is a number matches a printed number that rounds to it at the VALUE's decimals
-  (46.49 matches 46.492); any other VALUE must equal the printed text. Each VALUE must also be
-  quoted, as written, in the guide's text of the marker's section (between the headings around it).
+  (46.49 matches 46.492); any other VALUE must equal the printed text.
+
+Each VALUE must be quoted, as written, exactly once in its place, so that a figure changed in its
+place fails even where other text quotes the same number. A place is a block of the guide's text:
+a paragraph, a list item (up to its first nested item), a table row, a heading or an indented code
+block, its lines joined with one blank. The figures of a marker are placed in the block that ends
+right before the marker (other markers and blank lines between them aside), unless an `at:` line
+comes before them: its TEXT, quoted as written (blanks and line breaks counting as one blank), must
+stand in exactly one block of the guide, and is the place of the figures after it, up to the next
+`at:` line. ` ... ` in TEXT stands for as little text of that block as it can, and only what
+follows its last ` ... ` is the place. A table's other rows or columns, or a place that quotes a
+value more than once, are named so:
+
+    at: (path `reed-sp-one`, score 57.02
+    at: | "one two" | ... | ... | right |
+
+Several guides may be given: each is checked on its own.
 
 Each run takes place in a fresh temporary folder holding a copy of examples/ (and a link to
 ../shared when present), with `temp` set there, so nothing is written into the source tree.
-Exits 0 when every figure matches, 1 naming each guide line whose figure differs.
+Markers run side by side (--jobs). Exits 0 when every figure matches, 1 naming each guide line
+whose figure differs.
 """
 import argparse
+import concurrent.futures
 import difflib
 import os
 import re
@@ -70,7 +89,8 @@ class Marker:
         self.setup = []
         self.run = None
         self.needs_shared = False
-        self.figures = []  # (line, name, argument, value)
+        self.figures = []  # (line, name, argument, value, place), place the at: TEXT or None
+        self.at = None
 
 
 def parse_markers(lines, path):
@@ -108,6 +128,8 @@ def parse_marker_line(marker, text, line, path, errors):
         if marker.run is not None:
             errors.append(f"{path}:{line}: a second run: line in one marker")
         marker.run = (line, shlex.split(text[len("run:"):]))
+    elif text.startswith("at:"):
+        marker.at = (line, text[len("at:"):].strip())
     elif text.startswith("needs:"):
         if text[len("needs:"):].strip() != "shared":
             errors.append(f"{path}:{line}: needs: knows only 'shared'")
@@ -119,36 +141,112 @@ def parse_marker_line(marker, text, line, path, errors):
         if not known:
             errors.append(f"{path}:{line}: not a figure line (FIGURE = VALUE): {text}")
             return
-        marker.figures.append((line, match.group(1), match.group(2), match.group(3).strip()))
+        marker.figures.append((line, match.group(1), match.group(2), match.group(3).strip(), marker.at))
 
 
-def prose_lines(lines):
-    """For each line of the guide (from 1): its section's number, or None for a line of a comment."""
-    sections, section, in_comment = [None], 0, False
-    for text in lines:
+LIST_ITEM = re.compile(r"\s*([-*]|\d+\.)\s")
+
+
+class Block:
+    """A paragraph, list item, table row, heading or code block: its lines, joined with one blank."""
+
+    def __init__(self, first):
+        self.first = self.last = first
+        self.text = ""
+        self.starts = []  # (offset in text, line)
+
+    def add(self, number, line):
+        self.starts.append((len(self.text) + (1 if self.text else 0), number))
+        self.text = " ".join(filter(None, (self.text, " ".join(line.split()))))
+        self.last = number
+
+    def line_at(self, offset):
+        return max((n for start, n in self.starts if start <= offset), default=self.first)
+
+
+def text_blocks(lines):
+    """The blocks of the guide's text, in order; comments are none of them."""
+    blocks, block, in_comment = [], None, False
+    for number, text in enumerate(lines, 1):
         stripped = text.strip()
         if not in_comment and stripped.startswith("<!--"):
             in_comment = True
-        if in_comment:
-            sections.append(None)
-            in_comment = not stripped.endswith("-->")
+        if in_comment or not stripped:
+            in_comment = in_comment and not stripped.endswith("-->")
+            block = None
             continue
-        if text.startswith("#"):
-            section += 1
-        sections.append(section)
-    return sections
+        if block is None or text.startswith("#") or stripped.startswith("|") or LIST_ITEM.match(text):
+            block = Block(number)
+            blocks.append(block)
+        block.add(number, text)
+        if text.startswith("#") or stripped.startswith("|"):
+            block = None
+    return blocks
 
 
-def quoted_line(lines, sections, marker, value):
-    """The guide line nearest the marker, in the marker's section, that quotes value; None when none does."""
-    if NUMBER.fullmatch(value):
-        pattern = re.compile(r"(?<![\d.])" + re.escape(value) + r"(?![\d])")
-    else:
-        pattern = re.compile(re.escape(value))
-    section = next((sections[n] for n in range(marker.line, 0, -1) if sections[n] is not None), 0)
-    quoting = [n for n in range(1, len(sections))
-               if sections[n] == section and pattern.search(lines[n - 1])]
-    return min(quoting, key=lambda n: abs(n - marker.line)) if quoting else None
+def folded(text):
+    return " ".join(text.split())
+
+
+class Place:
+    """Where a figure is quoted: a stretch of one block."""
+
+    def __init__(self, block, begin, end):
+        self.block, self.begin, self.end = block, begin, end
+
+    def describe(self):
+        first, last = self.block.line_at(self.begin), self.block.line_at(max(self.begin, self.end - 1))
+        return f"line {first}" if first == last else f"lines {first} to {last}"
+
+    def quotes(self, value):
+        """The guide lines where the place quotes value."""
+        if NUMBER.fullmatch(value):
+            pattern = re.compile(r"(?<![\d.])" + re.escape(value) + r"(?!\.?\d)")
+        else:
+            pattern = re.compile((r"(?<![\w-])" if value[0].isalnum() else "") + re.escape(value)
+                                 + (r"(?![\w-])" if value[-1].isalnum() else ""))
+        text = self.block.text[:self.end]
+        return [self.block.line_at(m.start()) for m in pattern.finditer(text, self.begin)]
+
+
+def marker_places(blocks, marker, path, errors):
+    """The place of each at: TEXT of the marker, and of its figures without one (key None)."""
+    places = {}
+    before = [b for b in blocks if b.last < marker.line]
+    if before:
+        places[None] = Place(before[-1], 0, len(before[-1].text))
+    for line, _, _, _, at in marker.figures:
+        if at is None or at in places:
+            continue
+        parts = [re.escape(part) for part in folded(at[1]).split(" ... ")]
+        pattern = re.compile("".join(part + " (?:.*? )?" for part in parts[:-1]) + "(" + parts[-1] + ")")
+        found = [(b, m) for b in blocks for m in pattern.finditer(b.text)]
+        if len(found) != 1:
+            errors.append(f"{path}:{at[0]}: at: {at[1]}: the guide's text holds this "
+                          + ("nowhere" if not found else f"{len(found)} times"))
+            places[at] = None
+        else:
+            places[at] = Place(found[0][0], found[0][1].start(1), found[0][1].end(1))
+    return places
+
+
+def place_errors(blocks, marker, path):
+    """The figures of the marker that their place does not quote exactly once."""
+    errors = []
+    places = marker_places(blocks, marker, path, errors)
+    for line, name, argument, value, at in marker.figures:
+        shown = f"{name}({argument})" if argument is not None else name
+        place = places.get(at)
+        if place is None:
+            if at is None:
+                errors.append(f"{path}:{line}: {shown} = {value}: no text before the marker to quote it")
+            continue
+        count = len(place.quotes(value))
+        if count != 1:
+            errors.append(f"{path}:{line}: {shown} = {value}: the marker's place ({place.describe()})"
+                          + (" does not quote this value" if count == 0 else
+                             f" quotes this value {count} times: name the one meant with at:"))
+    return errors, places
 
 
 def same_figure(expected, printed):
@@ -251,25 +349,60 @@ def closest(text, lines):
     return close[0] if close else "(nothing)"
 
 
-def check(guide, root, programs):
+def run_errors(marker, places, root, programs, path):
+    """Makes the marker's run and returns the figures that differ from what it printed."""
+    errors = []
+    with tempfile.TemporaryDirectory() as scratch:
+        try:
+            run = Run(marker, root, programs, scratch)
+        except subprocess.TimeoutExpired:
+            return [f"{path}:{marker.run[0]}: the run took more than {RUN_TIMEOUT_SECONDS} s"]
+        if run.failure:
+            return [f"{path}:{marker.run[0]}: {run.failure}"]
+        command = shlex.join(marker.run[1])
+        for line, name, argument, value, at in marker.figures:
+            shown = f"{name}({argument})" if argument is not None else name
+            quotes = places[at].quotes(value) if places.get(at) else []
+            where = f" (quoted on line {quotes[0]})" if quotes else ""
+            if name == "prints":
+                if value not in run.console:
+                    errors.append(f"{path}:{line}: prints: the guide quotes \"{value}\"{where},"
+                                  f" the program printed \"{run.closest_console_line(value)}\""
+                                  f"\n    run: {command}")
+                continue
+            if name in ("line", "shell"):
+                printed_lines = run.lines_of(name, argument)
+                if value not in printed_lines:
+                    errors.append(f"{path}:{line}: {shown}: the guide quotes \"{value}\"{where},"
+                                  f" the closest line printed is \"{closest(value, printed_lines)}\""
+                                  f"\n    run: {command}")
+                continue
+            printed = run.figure(name, argument)
+            if printed is None or not same_figure(value, printed):
+                errors.append(f"{path}:{line}: {shown}: the guide quotes {value}{where},"
+                              f" the program printed {printed if printed is not None else '(nothing)'}"
+                              f"\n    run: {command}")
+    return errors
+
+
+def check(guide, root, programs, jobs):
     with open(guide, encoding="utf-8") as f:
         lines = f.read().split("\n")
     inside_root = os.path.realpath(guide).startswith(root + os.sep)
     path = os.path.relpath(os.path.realpath(guide), root) if inside_root else guide
     markers, errors = parse_markers(lines, path)
-    sections = prose_lines(lines)
+    blocks = text_blocks(lines)
     if not markers and not errors:
         errors.append(f"{path}: holds no <!-- figures marker")
     have_shared = os.path.isdir(os.path.join(root, "..", "shared", "data"))
     have_xmllint = shutil.which("xmllint") is not None
     skipped = 0
+    runs = []
     for marker in markers:
         if marker.run is None:
             continue
-        for line, name, argument, value in marker.figures:
-            if quoted_line(lines, sections, marker, value) is None:
-                errors.append(f"{path}:{line}: {name} = {value}: the text of the marker's section"
-                              " does not quote this value")
+        quoting, places = place_errors(blocks, marker, path)
+        errors += quoting
         if marker.needs_shared and not have_shared:
             skipped += 1
             continue
@@ -279,39 +412,11 @@ def check(guide, root, programs):
             else:
                 skipped += 1
             continue
-        with tempfile.TemporaryDirectory() as scratch:
-            try:
-                run = Run(marker, root, programs, scratch)
-            except subprocess.TimeoutExpired:
-                errors.append(f"{path}:{marker.run[0]}: the run took more than"
-                              f" {RUN_TIMEOUT_SECONDS} s")
-                continue
-            if run.failure:
-                errors.append(f"{path}:{marker.run[0]}: {run.failure}")
-                continue
-            command = shlex.join(marker.run[1])
-            for line, name, argument, value in marker.figures:
-                shown = f"{name}({argument})" if argument is not None else name
-                quote = quoted_line(lines, sections, marker, value)
-                where = f" (quoted on line {quote})" if quote else ""
-                if name == "prints":
-                    if value not in run.console:
-                        errors.append(f"{path}:{line}: prints: the guide quotes \"{value}\"{where},"
-                                      f" the program printed \"{run.closest_console_line(value)}\""
-                                      f"\n    run: {command}")
-                    continue
-                if name in ("line", "shell"):
-                    printed_lines = run.lines_of(name, argument)
-                    if value not in printed_lines:
-                        errors.append(f"{path}:{line}: {shown}: the guide quotes \"{value}\"{where},"
-                                      f" the closest line printed is \"{closest(value, printed_lines)}\""
-                                      f"\n    run: {command}")
-                    continue
-                printed = run.figure(name, argument)
-                if printed is None or not same_figure(value, printed):
-                    errors.append(f"{path}:{line}: {shown}: the guide quotes {value}{where},"
-                                  f" the program printed {printed if printed is not None else '(nothing)'}"
-                                  f"\n    run: {command}")
+        runs.append((marker, places))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        done = pool.map(lambda r: run_errors(r[0], r[1], root, programs, path), runs)
+        for run in done:
+            errors += run
     for error in errors:
         print(error)
     checked = len(markers) - skipped
@@ -326,10 +431,13 @@ def main():
     parser.add_argument("--root", required=True, help="the project's root (holding examples/)")
     parser.add_argument("--program", action="append", default=[], metavar="NAME=PATH",
                         help="a built program, for example speechScorer=build/apps/speechScorer/speechScorer")
-    parser.add_argument("guide", help="the markdown file")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
+                        help="markers run at a time (default: the cores, at most 4)")
+    parser.add_argument("guide", nargs="+", help="the markdown files")
     args = parser.parse_args()
     programs = {name: os.path.realpath(path) for name, path in (p.split("=", 1) for p in args.program)}
-    return check(args.guide, os.path.realpath(args.root), programs)
+    statuses = [check(guide, os.path.realpath(args.root), programs, args.jobs) for guide in args.guide]
+    return max(statuses)
 
 
 if __name__ == "__main__":
