@@ -137,8 +137,9 @@ searchOutcome searchOnce(const searchInputs& in, const searchWidth& width, int a
     fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", __LINE__, kSource);
   }
   viterbiCandidate* const* candidates = found.search->m_candidate;
-  found.best = findBestCandidate(candidates, found.listLen, *in.net, in.dict->m_pronDict);
-  found.complete = found.best >= 0 && pathCompletesNet(*candidates[found.best], *in.net, in.dict->m_pronDict);
+  const std::vector<pronDictEntry>& pronDict = in.dict->m_pronDict;
+  found.best = findBestCandidate(candidates, found.listLen, *in.net, pronDict, *in.models);
+  found.complete = found.best >= 0 && pathCompletesNet(*candidates[found.best], *in.net, pronDict, *in.models);
   if (found.best < 0) found.best = 0;
   return found;
 }
