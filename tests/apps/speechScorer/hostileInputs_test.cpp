@@ -314,6 +314,14 @@ const HostileRow kRows[] = {
     // allocation itself: no such row there. 3276.8 s of samples, below the hour a recording may last.
     {"OutOfMemory", [](const ScratchDir& work) { return withSparseWave(work, 1, 100u << 20); }, 2,
      "Error: out of memory while reading the recording a.wav", kPromptSeconds, 0, nullptr, 100 * 1024},
+    // The second search's arena of 5000 slots (some 248 MB) cannot be had, though the first search
+    // of this recording reaches the end of the net and would never take it: refused before the search.
+    {"SecondSearchArenaOutOfReach",
+     [](const ScratchDir& work) {
+       return assessing(work, {{"retryProbTh", "2000"}, {"retryMinCandidateNum", "1000"}});
+     },
+     2, "Error: cannot allocate the candidate arena of 5000 slots (248.1 MB) (line ", kPromptSeconds, 0,
+     noXmlResult, 200 * 1024},
 #endif
     {"MissingFeatureConfigFile",
      [](const ScratchDir& work) { return assessing(work, {{"featureConfigFile", "missing.cfg"}}); }, 2,
