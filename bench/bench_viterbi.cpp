@@ -47,7 +47,7 @@ void BM_search(benchmark::State& state) {
       static_cast<double>(v.m_stats.copiedBytes) / static_cast<double>(std::max<uint64_t>(1, v.m_stats.extensions));
   state.counters["extensions/frame"] = static_cast<double>(v.m_stats.extensions) / frames;
   state.counters["likelihoods/frame"] = static_cast<double>(v.m_stats.stateEvaluations) / frames;
-  state.counters["endsNet"] = findBestCandidate(v.m_candidate, n, c.net, c.dict.m_pronDict) >= 0;
+  state.counters["endsNet"] = findBestCandidate(v.m_candidate, n, c.net, c.dict.m_pronDict, c.macro) >= 0;
 }
 BENCHMARK(BM_search)->Args({200, 1000, 150})->Args({1000, 5000, 300})->Unit(benchmark::kMillisecond);
 

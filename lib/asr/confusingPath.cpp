@@ -56,7 +56,7 @@ void realignNode(int nodeIndex, const std::string& syllable, const float* featur
                                            param.useDescCandidateNum, width.minCandidateNum);
   mlfClass scratch;
   if (listLen > 0) {
-    int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict);
+    int best = findBestCandidate(search.m_candidate, listLen, net, dict.m_pronDict, models);
     if (best < 0) best = 0;
     scratch.path2mlf(*search.m_candidate[best], net, dict.m_pronDict, models);
   }

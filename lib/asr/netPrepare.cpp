@@ -51,6 +51,7 @@ void buildNet(const recogParam& param, dictClass& dict, textClass& text, netClas
     return;
   }
   if (param.netType == 1 && param.sylFile.empty()) {
+    text.sausageTextsCheck(param.language);
     text.text2sausageNet(dict.m_wpa, param);
     if (!param.outputDir.empty()) saveLines(param, "output.nt", text.m_txtVsNormalized);
     net.netVsRead(text.m_netVs, dict);

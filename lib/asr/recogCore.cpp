@@ -141,10 +141,22 @@ searchOutcome searchOnce(const searchInputs& in, const searchWidth& width, int a
     fatalErrorf("Error: the Viterbi search returned no candidate (line %d in %s)", 137, kSource);
   }
   viterbiCandidate* const* candidates = found.search->m_candidate;
-  found.best = findBestCandidate(candidates, found.listLen, *in.net, in.dict->m_pronDict);
-  found.complete = found.best >= 0 && pathCompletesNet(*candidates[found.best], *in.net, in.dict->m_pronDict);
+  const std::vector<pronDictEntry>& pronDict = in.dict->m_pronDict;
+  found.best = findBestCandidate(candidates, found.listLen, *in.net, pronDict, *in.models);
+  found.complete = found.best >= 0 && pathCompletesNet(*candidates[found.best], *in.net, pronDict, *in.models);
   if (found.best < 0) found.best = 0;
   return found;
+}
+
+// A run with retryProbTh searches again after an incomplete path, unless a label file gives the path.
+bool searchesAgain(const recogParam& param) { return param.retryProbTh > 0 && param.inputLabFile.empty(); }
+
+// The width of that second search and its arena length.
+searchWidth retryWidth(const recogParam& param, const netClass& net, int* arenaLen) {
+  searchWidth width{0, param.retryProbTh, std::max(param.minCandidateNum, param.retryMinCandidateNum)};
+  candidateNumbers(net.maxSuccessorNum(), width.minCandidateNum, param.maxCandidateNum, param.comparisonMode,
+                   &width.candidateNum, arenaLen);
+  return width;
 }
 
 }  // namespace
@@ -187,6 +199,14 @@ int actualSylNum(const textClass& text, const std::string& language, int textInd
   return 0;
 }
 
+void checkRetryArena(const recogParam& param, const netClass& net, int modelNum) {
+  if (!searchesAgain(param)) return;
+  int arenaLen = 0;
+  retryWidth(param, net, &arenaLen);
+  // Taken and given back at once: the first search's arena is gone when the second is taken.
+  viterbiClass probe(arenaLen, modelNum);
+}
+
 std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples, int sampleCount, int sampleRate,
                                            int bitsPerSample, int frameSize, int overlap, int beginFrame,
                                            const float* features, int vecSize, int frameNum, int modelNum,
@@ -199,10 +219,8 @@ std::vector<int> recogTaskClass::recogCore(recogParam& param, const int* samples
   // A label file's path replaces the search's, so its words are the ones identified and it is
   // complete; the search still gives the text and the log probability.
   const bool fromLabel = !param.inputLabFile.empty();
-  if (!found.complete && !fromLabel && param.retryProbTh > 0) {
-    width = {0, param.retryProbTh, std::max(param.minCandidateNum, param.retryMinCandidateNum)};
-    candidateNumbers(net.maxSuccessorNum(), width.minCandidateNum, param.maxCandidateNum, param.comparisonMode,
-                     &width.candidateNum, &arenaLen);
+  if (!found.complete && searchesAgain(param)) {
+    width = retryWidth(param, net, &arenaLen);
     printf("The Viterbi search path did not reach the end of the net: searching again with candidateNum=%d, "
            "probTh=%d\n",
            width.candidateNum, width.probTh);

@@ -106,6 +106,7 @@ int recogTaskClass::recogWave(recogParam& param, mlfClass& result, const int* sa
     recogStepBegin("preparing the texts and the net");
     dictRead(param, models, dict, text);
     netPrepare(param, models, dict, text, net, &candidateNum, &arenaLen);
+    checkRetryArena(param, net, models.m_modelNum);
   }
   int frameNum = 0, vecSize = 0, beginFrame = 0;
   std::vector<float> features;

@@ -96,7 +96,7 @@ MainSearch searchAgain(CoreRun& run) {
   s.listLen = search->viterbiSearch(run.net, run.dict.m_pronDict, run.features.data(), run.vecSize, run.frameNum,
                                     run.candidateNum, run.models, static_cast<float>(run.param.probTh),
                                     run.param.useDescCandidateNum);
-  int best = findBestCandidate(search->m_candidate, s.listLen, run.net, run.dict.m_pronDict);
+  int best = findBestCandidate(search->m_candidate, s.listLen, run.net, run.dict.m_pronDict, run.models);
   s.score = search->m_candidate[best < 0 ? 0 : best]->score;
   return s;
 }
@@ -115,7 +115,7 @@ mlfPhone freshAlignment(CoreRun& run, const std::string& syllable, int begin, in
                                            static_cast<float>(run.param.probTh), run.param.useDescCandidateNum);
   mlfClass alone;
   if (listLen > 0) {
-    const int best = findBestCandidate(fresh->m_candidate, listLen, net, run.dict.m_pronDict);
+    const int best = findBestCandidate(fresh->m_candidate, listLen, net, run.dict.m_pronDict, run.models);
     alone.path2mlf(*fresh->m_candidate[best < 0 ? 0 : best], net, run.dict.m_pronDict, run.models);
   }
   if (alone.m_node.empty() || alone.m_node[0].phone.size() != 1) {

@@ -50,7 +50,9 @@ std::string paddedWord(const ScratchDir& dir, const std::string& word) {
 }
 
 // Each row was reported with the dead score -1e10 and marked complete before the search passed
-// over dead candidates.
+// over dead candidates. The live path found instead holds every word, but at these narrow beams,
+// on clipped speech and on a word outside the texts it has not reached the last state of the
+// trailing sil: incomplete.
 TEST(ReportedPath, ADeadCandidateIsNeverReported) {
   REQUIRE_TOOL("espeak-ng");
   REQUIRE_TOOL("sox");
@@ -67,9 +69,9 @@ TEST(ReportedPath, ADeadCandidateIsNeverReported) {
   std::vector<Row> rows;
   for (int probTh : {0, 1, 2, 3}) {
     rows.push_back({"probTh " + std::to_string(probTh),
-                    wordsParam("assess.txt", [&](recogParam& p) { p.probTh = probTh; }), true, "read eight two"});
+                    wordsParam("assess.txt", [&](recogParam& p) { p.probTh = probTh; }), false, "read eight two"});
   }
-  rows.push_back({"loud speech", wordsParam("assess.txt", [&](recogParam& p) { p.wavFile = loud; }), true,
+  rows.push_back({"loud speech", wordsParam("assess.txt", [&](recogParam& p) { p.wavFile = loud; }), false,
                   "read eight two"});
   rows.push_back({"a one-word text against another word", wordsParam("assess.txt", [&](recogParam& p) {
                     p.wavFile = bareWord(dir, "eight");
@@ -80,7 +82,7 @@ TEST(ReportedPath, ADeadCandidateIsNeverReported) {
                     p.wavFile = paddedWord(dir, "hello");
                     p.useEpd = 1;
                   }),
-                  true, "two seven one eight"});
+                  false, "two seven one eight"});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const mlfClass result = runTask(row.param).result;
@@ -210,8 +212,27 @@ TEST(ReportedPath, ALabelFilesPathIsGradedAsThePath) {
   }
 }
 
+// The net of a skippable trailing sil lists the last word's link to that sil before its link to the
+// end. A path that holds every word whole and skips the sil was called incomplete (score 90).
+TEST(ReportedPath, ANodeEndsTheNetWhereverItsLinkToTheEndStands) {
+  REQUIRE_TOOL("sox");
+  ScratchDir dir;
+  InProjectRoot root;
+  const std::string cut = dir.file("cut.wav");
+  runOrThrow({"sox", kWords + "read_eight_two.wav", cut, "trim", "0", "2.06"});
+  const mlfClass result = runTask(wordsParam("assess.txt", [&](recogParam& p) {
+                            p.wavFile = cut;
+                            p.addLink4skippableTrailingSil = 1;
+                          })).result;
+  EXPECT_EQ(result.m_path, "reed-sp-eight-sp-two");
+  EXPECT_TRUE(markedComplete(result));
+  EXPECT_EQ(result.m_overallScore, 100);
+}
+
 // espeak-ng's "one two three four" cut inside "four": the best candidate that ends the net is in
-// the first phone of "four". Its path is reported, but as incomplete; it was called complete.
+// the first phone of "four", or in its last phone, r+sil, short of that phone's last state (ex.wav
+// at 1.25 s: it entered the first state on the last frame). Its path is reported, but as
+// incomplete; the cuts in r+sil were called complete.
 TEST(ReportedPath, APathThatStoppedInsideItsLastWordIsIncomplete) {
   REQUIRE_ENGLISH();
   ScratchDir dir;
@@ -225,14 +246,18 @@ TEST(ReportedPath, APathThatStoppedInsideItsLastWordIsIncomplete) {
                 "scoreDiscount.txt\ntxtFile = one two three four\nmaxCandidateNum = 1000\nprobTh = 300\n"
                 "comparisonMode = 1\nuseEpd = 1\n");
   struct Row {
+    std::string recording;
     double seconds;
     bool complete;
     std::vector<std::string> lastPhones;  // of the last node
-  } rows[] = {{1.2, false, {"f+ao"}}, {1.3, true, {"f+ao", "ao+r", "r+sil"}}};
+  } rows[] = {{"ex16", 1.2, false, {"f+ao"}},
+              {"ex16", 1.3, false, {"f+ao", "ao+r", "r+sil"}},
+              {"ex16", 1.35, true, {"f+ao", "ao+r", "r+sil"}},
+              {"ex", 1.25, false, {"f+ao", "ao+r", "r+sil"}}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.seconds);
-    const std::string wav = dir.file("cut" + std::to_string(row.seconds) + ".wav");
-    runOrThrow({"sox", "-R", "examples/ex16.wav", wav, "trim", "0", std::to_string(row.seconds)});
+    SCOPED_TRACE(row.recording + " " + std::to_string(row.seconds));
+    const std::string wav = dir.file(row.recording + "_" + std::to_string(row.seconds) + ".wav");
+    runOrThrow({"sox", "-R", "examples/" + row.recording + ".wav", wav, "trim", "0", std::to_string(row.seconds)});
     recogParam param;
     recogTaskClass().recogParamRead(dir.file("english.txt").c_str(), param);
     param.wavFile = wav;

@@ -336,7 +336,7 @@ TEST(RecogTaskRun, LogProbIsTheScoreOfTheReportedCandidateOfADirectSearch) {
   viterbiClass search(arenaLen, models.m_modelNum);
   int n = search.viterbiSearch(net, dict.m_pronDict, features.data(), vecSize, frameNum, candidateNum, models,
                                static_cast<float>(param.probTh), param.useDescCandidateNum);
-  int best = findBestCandidate(search.m_candidate, n, net, dict.m_pronDict);
+  int best = findBestCandidate(search.m_candidate, n, net, dict.m_pronDict, models);
   quiet.finish();
   ASSERT_GE(best, 0);
   EXPECT_EQ(run.result.m_logProb, search.m_candidate[best]->score);

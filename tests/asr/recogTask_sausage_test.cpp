@@ -87,6 +87,32 @@ TEST(SausageRecognition, ModesWithoutAColumnMatchAreRefusedBeforeTheSearch) {
   }
 }
 
+// The sausages are built from the normalised texts: the full stop that the text rules strip
+// once ended the run with "Found no pronunciation entry for four.".
+TEST(SausageRecognition, TheNetIsBuiltFromTheNormalisedTexts) {
+  InProjectRoot root;
+  const TaskRun run = runTask(wordsSausage([&](recogParam& p) {
+    p.txtFile = "three one four.#two seven one eight#nine five zero six";
+  }));
+  EXPECT_TRUE(markedComplete(run.result));
+  EXPECT_EQ(run.result.m_text, Texts{"three one four."});
+}
+
+// Texts of which the text rules leave nothing give no net to search: they are named before the
+// search, not met there as "more than one starting nodes".
+TEST(SausageRecognition, TextsThatNormaliseToNothingAreNamedBeforeTheSearch) {
+  InProjectRoot root;
+  for (const char* texts : {"!!!#???", "!!!", "  #."}) {
+    SCOPED_TRACE(texts);
+    const fatalOutcome outcome = fatalOutcomeOf([&] { runTask(wordsSausage([&](recogParam& p) { p.txtFile = texts; })); });
+    EXPECT_EQ(withLineNumbersMasked(outcome.message),
+              std::string("Error: The texts \"") + texts +
+                  "\" are all empty after text normalization: the sausage net would hold no word (line # of file "
+                  "lib\\text)");
+    EXPECT_EQ(outcome.out.find("Viterbi search"), std::string::npos);
+  }
+}
+
 // The net a run writes, read back as its net file, gives the same results and the same net.
 TEST(SausageRecognition, TheWrittenNetReadsBackToTheSameResult) {
   InProjectRoot root;

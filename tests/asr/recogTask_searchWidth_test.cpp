@@ -71,32 +71,40 @@ TEST(SecondSearch, AWiderSearchReplacesAPathThatFellShort) {
 
   struct Row {
     const char* name;
-    int retryProbTh, retryMinCandidateNum;
-    std::string retryLine, outcome;
+    int minCandidateNum, retryProbTh, retryMinCandidateNum;
+    std::string firstLine, retryLine, outcome;
     bool complete;
   } rows[] = {
-      {"the net's own number", 1000, 0, "candidateNum=100, probTh=1000\n", "reached the end of the net", true},
-      {"a wider minimum", 1000, 300, "candidateNum=300, probTh=1000\n", "reached the end of the net", true},
-      {"the minimum capped by maxCandidateNum", 1000, 5000, "candidateNum=1000, probTh=1000\n",
+      {"the net's own number", 0, 1000, 0, "candidateNum=100, probTh=300\n", "candidateNum=100, probTh=1000\n",
        "reached the end of the net", true},
-      {"a beam still too narrow", 301, 0, "candidateNum=100, probTh=301\n",
+      {"a wider minimum", 0, 1000, 300, "candidateNum=100, probTh=300\n", "candidateNum=300, probTh=1000\n",
+       "reached the end of the net", true},
+      // The first search's minimum holds for the second as well.
+      {"the first search's minimum", 300, 1000, 0, "candidateNum=300, probTh=300\n",
+       "candidateNum=300, probTh=1000\n", "reached the end of the net", true},
+      {"the minimum capped by maxCandidateNum", 0, 1000, 5000, "candidateNum=100, probTh=300\n",
+       "candidateNum=1000, probTh=1000\n", "reached the end of the net", true},
+      {"a beam still too narrow", 0, 301, 0, "candidateNum=100, probTh=300\n", "candidateNum=100, probTh=301\n",
        "did not reach the end of the net either", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const OutputRun retried = runInto(dir, std::string("retried ") + row.name, param([&](recogParam& p) {
+                                        p.minCandidateNum = row.minCandidateNum;
                                         p.retryProbTh = row.retryProbTh;
                                         p.retryMinCandidateNum = row.retryMinCandidateNum;
                                       }));
-    EXPECT_TRUE(contains(retried.out, "\tSearch width: candidateNum=100, probTh=300\n" + std::string(kRetried) +
-                                          row.retryLine + "T sec: Viterbi search\n\tSearch width: " + row.retryLine +
+    EXPECT_TRUE(contains(retried.out, "\tSearch width: " + row.firstLine + kRetried + row.retryLine +
+                                          "T sec: Viterbi search\n\tSearch width: " + row.retryLine +
                                           "\tThe second search's path " + row.outcome + "\n"))
         << retried.out;
     EXPECT_EQ(markedComplete(retried.result), row.complete);
     // Every file describes the second path: they are those of a run at the second width alone.
     const OutputRun alone = runInto(dir, std::string("alone ") + row.name, param([&](recogParam& p) {
                                       p.probTh = row.retryProbTh;
-                                      p.minCandidateNum = std::min(row.retryMinCandidateNum, p.maxCandidateNum);
+                                      p.minCandidateNum = std::min(std::max(row.minCandidateNum,
+                                                                            row.retryMinCandidateNum),
+                                                                   p.maxCandidateNum);
                                     }));
     EXPECT_EQ(retried.files, alone.files);
     EXPECT_EQ(retried.result.m_overallScore, alone.result.m_overallScore);
@@ -147,6 +155,8 @@ TEST(SearchWidth, TheMinimumRaisesTheNetsNumber) {
     const char* line;
   } rows[] = {
       {0, 1000, "\tSearch width: candidateNum=100, probTh=300\n"},
+      // Below 20 the net's number becomes 100 before the minimum is applied.
+      {20, 1000, "\tSearch width: candidateNum=100, probTh=300\n"},
       {250, 1000, "\tSearch width: candidateNum=250, probTh=300\n"},
       {250, 250, "\tSearch width: candidateNum=250, probTh=300\n"},
       {0, 40, "\tSearch width: candidateNum=40, probTh=300\n"},

@@ -89,7 +89,7 @@ class LoadedSet {
     auto search = std::make_unique<viterbiClass>(5 * candidateNum, m_macro.m_modelNum);
     const int n = search->viterbiSearch(net, m_dict.m_pronDict, mel.features(), vecSize, frameNum, candidateNum,
                                         m_macro, static_cast<float>(assess ? kExampleAssessBeam : kExampleRecogBeam), 1);
-    const int best = findBestCandidate(search->m_candidate, n, net, m_dict.m_pronDict);
+    const int best = findBestCandidate(search->m_candidate, n, net, m_dict.m_pronDict, m_macro);
     if (best < 0) return {};
     std::vector<int> textIndices, sylIndices;
     text.pinyin2text(best, search->m_candidate, m_dict, textIndices, sylIndices, param);

@@ -1,5 +1,6 @@
 #include "viterbi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -323,10 +324,11 @@ void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
 namespace {
 
 // A dead candidate was dropped by the beam or by recombination and no longer extended: no path.
+// The node's link to the end may stand anywhere among its links.
 bool liveEndsNet(const viterbiCandidate& cand, const netClass& net, int endNode) {
   if (cand.score <= LOG_ZERO || cand.node < 0 || cand.node >= static_cast<int>(net.m_node.size())) return false;
   const netNode& node = net.m_node[static_cast<size_t>(cand.node)];
-  return node.sylIndex >= 0 && !node.outLinks.empty() && node.outLinks[0] == endNode;
+  return node.sylIndex >= 0 && std::find(node.outLinks.begin(), node.outLinks.end(), endNode) != node.outLinks.end();
 }
 
 bool inLastPhone(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict) {
@@ -335,22 +337,38 @@ bool inLastPhone(const viterbiCandidate& cand, const netClass& net, const std::v
   return cand.phone == static_cast<int>(pronDict[static_cast<size_t>(sylIndex)].modelIndex.size()) - 1;
 }
 
+// As an HTK-style decoder asks of a token at the final node: the path can leave its phone's model
+// from its state. The search leaves from the last emitting state; a non-zero transition from
+// another emitting state to the exit state is a way out too (zero entries stay 0 as the models load).
+bool canLeavePhone(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                   const macroClass& macro) {
+  const int sylIndex = net.m_node[static_cast<size_t>(cand.node)].sylIndex;
+  const int model = pronDict[static_cast<size_t>(sylIndex)].modelIndex[static_cast<size_t>(cand.phone)];
+  if (model < 0 || model >= macro.m_modelNum) return false;
+  const hmmModel& hmm = macro.m_model[model];
+  const int lastEmitting = hmm.stateNum - 3;
+  if (cand.state < 0 || cand.state > lastEmitting) return false;
+  return cand.state == lastEmitting || hmm.transp[cand.state + 1][hmm.stateNum - 1] != 0;
+}
+
+// Live, ends the net, and can leave the last phone of its node at the last frame.
 bool completesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
-                  int endNode) {
-  return liveEndsNet(cand, net, endNode) && inLastPhone(cand, net, pronDict);
+                  const macroClass& macro, int endNode) {
+  return liveEndsNet(cand, net, endNode) && inLastPhone(cand, net, pronDict) &&
+         canLeavePhone(cand, net, pronDict, macro);
 }
 
 }  // namespace
 
 int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
-                      const std::vector<pronDictEntry>& pronDict) {
+                      const std::vector<pronDictEntry>& pronDict, const macroClass& macro) {
   const int endNode = viterbiClass::findEndNode(net);
   for (int i = 0; i < candidateNum; ++i) {
-    const viterbiCandidate& cand = *candidates[i];
-    if (completesNet(cand, net, pronDict, endNode) && cand.state == 2) return i;
+    if (completesNet(*candidates[i], net, pronDict, macro, endNode)) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
-    if (completesNet(*candidates[i], net, pronDict, endNode)) return i;
+    const viterbiCandidate& cand = *candidates[i];
+    if (liveEndsNet(cand, net, endNode) && inLastPhone(cand, net, pronDict)) return i;
   }
   for (int i = 0; i < candidateNum; ++i) {
     if (liveEndsNet(*candidates[i], net, endNode)) return i;
@@ -358,6 +376,7 @@ int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, con
   return -1;
 }
 
-bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict) {
-  return completesNet(cand, net, pronDict, viterbiClass::findEndNode(net));
+bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                      const macroClass& macro) {
+  return completesNet(cand, net, pronDict, macro, viterbiClass::findEndNode(net));
 }

@@ -132,14 +132,16 @@ class viterbiClass {
   std::vector<int> m_slotNum;
 };
 
-// The list position of the candidate to report, or -1: the first that ends the net in the last
-// state of its node's last phone, else the first in its last phone, else the first that ends it.
-// A candidate ends the net when the first out-link of its (non-null) node is the end node; dead
-// candidates (score at or below LOG_ZERO) are passed over.
+// The list position of the candidate to report, or -1: the first that completes the net (as
+// pathCompletesNet), else the first in its node's last phone, else the first that ends the net. A
+// candidate ends the net when its (non-null) node has a link to the end node, wherever that link
+// stands among the node's links; dead candidates (score at or below LOG_ZERO) are passed over.
 int findBestCandidate(viterbiCandidate* const* candidates, int candidateNum, const netClass& net,
-                      const std::vector<pronDictEntry>& pronDict);
+                      const std::vector<pronDictEntry>& pronDict, const macroClass& macro);
 
-// True when the candidate's path reached the end of the net: it is live, ends the net and is in
-// its node's last phone. One that stopped in an earlier phone of the last node did not finish
-// the last word.
-bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict);
+// True when the candidate's path reached the end of the net: it is live, ends the net, is in its
+// node's last phone and can leave that phone at the last frame, being in a state of its model with
+// a transition to the exit (for left-to-right models, the last emitting state). One that stopped in
+// an earlier phone or state of the last node did not finish the last word.
+bool pathCompletesNet(const viterbiCandidate& cand, const netClass& net, const std::vector<pronDictEntry>& pronDict,
+                      const macroClass& macro);

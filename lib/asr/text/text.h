@@ -71,6 +71,9 @@ class textClass {
   // Net generation into m_netVs.
   void sylVs2treeNet(const recogParam& param, int addFillerLoops, int addSoftSil, int addSilNodes);
   void text2sausageNet(const std::vector<wpaEntry>& entries, const recogParam& param);
+  // Fatal, naming the texts, when no text of a language with sausage nets keeps a word after
+  // normalisation: their net would have no word and the search no single start.
+  void sausageTextsCheck(const std::string& language) const;
   static void addLink4stopAnywhere(netDraft& net);
   static void addLink4startAnywhere(netDraft& net);
   static void addLink4forwardJump(netDraft& net);

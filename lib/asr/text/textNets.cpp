@@ -7,6 +7,7 @@
 #include "fatalError.h"
 #include "recogParam.h"
 #include "sausageColumns.h"
+#include "stringUtil.h"
 #include "sylPath.h"
 #include "text.h"
 
@@ -144,6 +145,21 @@ void textClass::sylVs2treeNet(const recogParam& param, int addFillerLoops, int a
   } catch (const std::bad_alloc&) {
     netOutOfMemory("tree");
   }
+}
+
+void textClass::sausageTextsCheck(const std::string& language) const {
+  if (language != "chinese" && language != "english") return;
+  std::vector<std::string> words;
+  for (const std::string& text : m_txtVsNormalized) {
+    words.clear();
+    text2words(text, language, words);
+    if (!words.empty()) return;
+  }
+  std::string texts;
+  strVecJoin(m_txtVs, "#", texts);
+  fatalErrorf("Error: The texts \"%.400s\" are all empty after text normalization: the sausage net would hold no "
+              "word (line %d of file %s)",
+              texts.c_str(), __LINE__, kSource);
 }
 
 void textClass::text2sausageNet(const std::vector<wpaEntry>& entries, const recogParam& param) {

@@ -314,6 +314,24 @@ const HostileRow kRows[] = {
     // allocation itself: no such row there. 3276.8 s of samples, below the hour a recording may last.
     {"OutOfMemory", [](const ScratchDir& work) { return withSparseWave(work, 1, 100u << 20); }, 2,
      "Error: out of memory while reading the recording a.wav", kPromptSeconds, 0, nullptr, 100 * 1024},
+    // The message is written without a flush of its own, so that the reason of a lost standard
+    // output is the one kept.
+    {"OutOfMemoryWithStdoutToDevFull",
+     [](const ScratchDir& work) {
+       HostileRun run = withSparseWave(work, 1, 100u << 20);
+       run.stdoutPath = "/dev/full";
+       return run;
+     },
+     2, "speechScorer: cannot write to standard output: No space left on device", kPromptSeconds, 0, nullptr,
+     100 * 1024},
+    // The second search's arena of 5000 slots (some 248 MB) cannot be had, though the first search
+    // of this recording reaches the end of the net and would never take it: refused before the search.
+    {"SecondSearchArenaOutOfReach",
+     [](const ScratchDir& work) {
+       return assessing(work, {{"retryProbTh", "2000"}, {"retryMinCandidateNum", "1000"}});
+     },
+     2, "Error: cannot allocate the candidate arena of 5000 slots (248.1 MB) (line ", kPromptSeconds, 0,
+     noXmlResult, 200 * 1024},
 #endif
     {"MissingFeatureConfigFile",
      [](const ScratchDir& work) { return assessing(work, {{"featureConfigFile", "missing.cfg"}}); }, 2,
@@ -395,6 +413,12 @@ const HostileRow kRows[] = {
                    "Error: recogParam.pyTableFile is not specified, but language = chinese reads its pinyin table "
                    "from it! (line "),
     pamLanguageRow("ChineseRunWithoutWpaFile", {{"language", "chinese"}, {"pyTableFile", "py.txt"}, {"wpaFile", ""}},
+                   "Error: recogParam.wpaFile is not specified, but language = chinese lists the paths of the texts "
+                   "from it (or give sylFile)! (line "),
+    // A tree net read from netFile is matched with the paths listed from the texts all the same.
+    pamLanguageRow("ChineseRunWithATreeNetFileWithoutWpaFile",
+                   {{"language", "chinese"}, {"pyTableFile", "py.txt"}, {"wpaFile", ""}, {"netFile", "tree.net"},
+                    {"netType", "0"}},
                    "Error: recogParam.wpaFile is not specified, but language = chinese lists the paths of the texts "
                    "from it (or give sylFile)! (line "),
     pamLanguageRow("UnknownLanguageWithoutSylFile", {{"language", "English"}},

@@ -164,7 +164,7 @@ void checkSearchResult(SearchCase& c, int candidateNum) {
   viterbiClass search(candidateNum * (2 + c.net.maxSuccessorNum()) + 1, c.macro.m_modelNum);
   const int listed = search.viterbiSearch(c.net, pronDict, c.features.data(), c.vecSize, c.frameNum, candidateNum,
                                           c.macro, 1e30f, 0);
-  const int best = std::max(0, findBestCandidate(search.m_candidate, listed, c.net, pronDict));
+  const int best = std::max(0, findBestCandidate(search.m_candidate, listed, c.net, pronDict, c.macro));
   const viterbiCandidate& cand = *search.m_candidate[best];
   mlfClass result;
   result.path2mlf(cand, c.net, pronDict, c.macro);

@@ -79,7 +79,7 @@ TEST(viterbiEnglish, SpokenWordOrderWinsWithWordsInTime) {
   viterbiClass search(2500, macro.m_modelNum);
   const int n = search.viterbiSearch(searchNet, dict.m_pronDict, mel.features(), vecSize, frameNum, 500, macro,
                                      300.0f, 0);
-  const int best = findBestCandidate(search.m_candidate, n, searchNet, dict.m_pronDict);
+  const int best = findBestCandidate(search.m_candidate, n, searchNet, dict.m_pronDict, macro);
   ASSERT_GE(best, 0) << "no candidate reached the end of the net";
   const viterbiCandidate& cand = *search.m_candidate[best];
 

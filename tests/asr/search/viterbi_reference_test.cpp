@@ -40,10 +40,11 @@ std::optional<ReferenceKey> bestQualifyingKey(const std::map<ReferenceKey, Refer
     for (const auto& [score, key] : ranked) {
       const auto [node, phone, state] = key;
       const netNode& n = c.net.m_node[static_cast<size_t>(node)];
-      if (n.sylIndex < 0 || n.outLinks.empty() || n.outLinks[0] != end) continue;
-      const int lastPhone = static_cast<int>(c.dict.m_pronDict[static_cast<size_t>(n.sylIndex)].modelIndex.size()) - 1;
-      if (pass <= 2 && phone != lastPhone) continue;
-      if (pass == 1 && state != 2) continue;
+      if (n.sylIndex < 0 || std::count(n.outLinks.begin(), n.outLinks.end(), end) == 0) continue;
+      const std::vector<int>& models = c.dict.m_pronDict[static_cast<size_t>(n.sylIndex)].modelIndex;
+      if (pass <= 2 && phone != static_cast<int>(models.size()) - 1) continue;
+      // The tiny cases' models leave only from their last emitting state.
+      if (pass == 1 && state != c.macro.m_model[models.back()].stateNum - 3) continue;
       return key;
     }
   }
@@ -89,7 +90,7 @@ TEST(viterbiBruteForce, EveryLiveKeyHoldsTheBestPathScore) {
     ASSERT_EQ(seen.size(), reference.size());
 
     if (static_cast<int>(liveScores.size()) == live) {
-      const int best = findBestCandidate(search.m_candidate, n, c.net, c.dict.m_pronDict);
+      const int best = findBestCandidate(search.m_candidate, n, c.net, c.dict.m_pronDict, c.macro);
       const std::optional<ReferenceKey> expected = bestQualifyingKey(reference, c);
       if (!expected) {
         EXPECT_EQ(best, -1);

@@ -295,10 +295,10 @@ class candidateTable {
     m_owned.push_back(std::move(cand));
   }
   int best(const SearchCase& c) const {
-    return findBestCandidate(m_list.data(), static_cast<int>(m_list.size()), c.net, c.dict.m_pronDict);
+    return findBestCandidate(m_list.data(), static_cast<int>(m_list.size()), c.net, c.dict.m_pronDict, c.macro);
   }
   bool completes(const SearchCase& c, int i) const {
-    return pathCompletesNet(*m_list[static_cast<size_t>(i)], c.net, c.dict.m_pronDict);
+    return pathCompletesNet(*m_list[static_cast<size_t>(i)], c.net, c.dict.m_pronDict, c.macro);
   }
 
  private:
@@ -306,12 +306,17 @@ class candidateTable {
   std::vector<viterbiCandidate*> m_list;
 };
 
-TEST(viterbiFindBest, PassesAndFallbacks) {
-  // 0 start (null); 1 end (a word); 2 w0 (two phones) -> end; 3 w1 -> w0 first, then the end;
-  // 4 a null junction whose first out-link is the end.
-  SearchCase c;
+// 0 start (null); 1 end (a word); 2 w0 (m0 m1) -> end; 3 w1 (m2) -> w0 first, then the end;
+// 4 a null junction whose first out-link is the end; 5 w1 -> w0 only. m1 leaves from its only
+// emitting state 0, m2 from its second, 1.
+void findBestCase(SearchCase& c) {
   smallModels(c);
-  c.setNet({{-1, 1, 0, 1, -1}, {{0, 3}, {0, 4}, {3, 2}, {3, 1}, {2, 1}, {4, 1}}, {}});
+  c.setNet({{-1, 1, 0, 1, -1, 1}, {{0, 3}, {0, 4}, {0, 5}, {3, 2}, {3, 1}, {2, 1}, {4, 1}, {5, 2}}, {}});
+}
+
+TEST(viterbiFindBest, PassesAndFallbacks) {
+  SearchCase c;
+  findBestCase(c);
   struct findCase {
     const char* name;
     std::vector<std::tuple<int, int, int, float>> list;  // node, phone, state, score
@@ -319,17 +324,21 @@ TEST(viterbiFindBest, PassesAndFallbacks) {
     bool complete;  // the reported path reached the end of the net
   };
   const std::vector<findCase> cases = {
-      {"state 2 of the last phone beats a better state 1", {{2, 1, 1, -1}, {2, 1, 2, -2}}, 1, true},
-      {"pass 2: the last phone in another state", {{2, 0, 2, -1}, {2, 1, 0, -2}, {2, 1, 1, -3}}, 1, true},
+      {"the state that leaves the last phone beats a better one that does not", {{3, 0, 0, -1}, {3, 0, 1, -2}}, 1,
+       true},
+      {"the end among a node's later links", {{3, 0, 1, -1}}, 0, true},
+      {"a last phone of one emitting state leaves from state 0", {{2, 1, 0, -1}}, 0, true},
+      // Reported, but it only entered the last phone: not complete.
+      {"pass 2: the last phone in a state that cannot leave it", {{2, 0, 2, -1}, {3, 0, 0, -2}}, 1, false},
       // Reported, but it stopped inside the last word: not complete.
-      {"pass 3: any phone of a node that ends the net", {{3, 0, 2, -1}, {2, 0, 2, -2}}, 1, false},
+      {"pass 3: any phone of a node that ends the net", {{5, 0, 1, -1}, {2, 0, 2, -2}}, 1, false},
       {"pass 3 in the first phone, state 0", {{2, 0, 0, -1}}, 0, false},
-      {"nothing ends the net", {{3, 0, 2, -1}, {0, 0, 0, -2}}, -1, false},
+      {"nothing ends the net", {{5, 0, 1, -1}, {0, 0, 0, -2}}, -1, false},
       {"the end node and a null node never qualify", {{1, 0, 0, -1}, {4, 0, 0, -1}, {0, 0, 0, -1}}, -1, false},
       {"a dead candidate that ends the net yields to a live one after it",
-       {{2, 1, 2, -1e10f}, {2, 1, 2, -1}}, 1, true},
-      {"a dead candidate of pass 1 yields to a live one of pass 3", {{2, 1, 2, -1e10f}, {2, 0, 0, -7}}, 1, false},
-      {"only dead candidates end the net", {{2, 1, 2, -1e10f}, {2, 0, 1, -3e10f}, {3, 0, 2, -1}}, -1, false},
+       {{2, 1, 0, -1e10f}, {2, 1, 0, -1}}, 1, true},
+      {"a dead candidate of pass 1 yields to a live one of pass 3", {{2, 1, 0, -1e10f}, {2, 0, 0, -7}}, 1, false},
+      {"only dead candidates end the net", {{2, 1, 0, -1e10f}, {2, 0, 1, -3e10f}, {5, 0, 1, -1}}, -1, false},
       {"an empty list", {}, -1, false},
   };
   for (const findCase& fc : cases) {
@@ -339,6 +348,18 @@ TEST(viterbiFindBest, PassesAndFallbacks) {
     EXPECT_EQ(best, fc.expected) << fc.name;
     EXPECT_EQ(best >= 0 && table.completes(c, best), fc.complete) << fc.name;
   }
+}
+
+// A model whose earlier emitting state has a transition to its exit state can be left from there.
+TEST(viterbiFindBest, AnEarlierStateWithATransitionToTheExitCompletes) {
+  SearchCase c;
+  findBestCase(c);
+  hmmModel& m2 = c.macro.m_model[2];
+  m2.transp[1][m2.stateNum - 1] = std::log(0.2f);
+  candidateTable table;
+  table.add(3, 0, 0, -1);
+  EXPECT_EQ(table.best(c), 0);
+  EXPECT_TRUE(table.completes(c, 0));
 }
 
 }  // namespace
