@@ -7,6 +7,7 @@
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "outputNames.h"
+#include "recogCore.h"
 #include "recogPhases.h"
 #include "recogStep.h"
 #include "resourceKeys.h"

@@ -20,10 +20,6 @@ struct searchWidth {
   int minCandidateNum;
 };
 
-// Ends the run, with the message of a failed arena, when the second search of retryProbTh could
-// not have its arena: before the first search, not after it.
-void checkRetryArena(const recogParam& param, const netClass& net, int modelNum);
-
 // The recognition task of one speechScorer run; its operations form the pipeline.
 class recogTaskClass {
  public:
