@@ -269,7 +269,6 @@ int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
 }
 
 void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
-  for (int i = 0; i < m_arenaLen; ++i) m_candidate[i] = &m_arena[m_list[i].arenaIndex];
   for (int i = 0; i < candidateNum; ++i) {
     pathHistory::head& h = m_history[m_list[i].arenaIndex];
     const float score = m_list[i].score;
@@ -279,6 +278,7 @@ void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
       m_history.closeNode(h, h.node, m_nodes[static_cast<size_t>(h.node)].sylIndex, in.frameNum - 1, score);
       m_history.addPhone(h, h.phone, in.frameNum - 1, score);
     }
+    // The first records take the list, so that a short list maps few of the arena's pages.
     viterbiCandidate& cand = *m_candidate[i];
     m_history.write(h, cand);
     cand.score = score;

@@ -80,7 +80,7 @@ class viterbiClass {
   int m_arenaLen;
   stateProbCache* m_stateProbCache = nullptr;  // m_modelNum entries
   viterbiCandidate* m_arena = nullptr;         // m_arenaLen records, never value-initialised
-  viterbiCandidate** m_candidate = nullptr;    // m_arenaLen pointers, a permutation of the arena
+  viterbiCandidate** m_candidate = nullptr;    // m_arenaLen pointers, m_candidate[i] = &m_arena[i]
   viterbiStats m_stats;
 
  private:
@@ -113,7 +113,7 @@ class viterbiClass {
   void seedFirstFrame(const std::vector<int>& seeds, int candidateNum, const searchInput& in);
   // Extends and self-loops the candidates of frame t; returns the number of list entries written.
   int extendFrame(int t, int candidateNum, const searchInput& in);
-  // Copies the history of arena record from into list position pos and sets the copy's place and score.
+  // Copies the history in slot from into list position pos and sets the copy's place and score.
   pathHistory::head& extendInto(int pos, int from, int node, int phone, int state, float score);
   void finishSearch(int candidateNum, const searchInput& in);
   const float* row(const searchInput& in, int t) const {
