@@ -81,25 +81,35 @@ void pathHistory::compact(chain<Step>& c, int head::*last, const candidateList& 
   }
 }
 
+namespace {
+
+// Calls fill(k, step) for the steps of a chain from its last, the k-th of num, back to its first.
+template <class Step, class Fill>
+void walkBack(const std::vector<Step>& steps, int last, int num, Fill fill) {
+  for (int k = num - 1, s = last; k >= 0; --k) {
+    const Step& step = steps[static_cast<size_t>(s)];
+    fill(k, step);
+    s = step.prev;
+  }
+}
+
+}  // namespace
+
 void pathHistory::write(const head& h, viterbiCandidate& to) const {
   to.state = h.state;
   to.phone = h.phone;
   to.node = h.node;
   to.sylNum = h.sylNum;
-  for (int k = h.sylNum - 1, s = h.sylLast; k >= 0; --k) {
-    const nodeStep& step = m_nodes.steps[static_cast<size_t>(s)];
+  walkBack(m_nodes.steps, h.sylLast, h.sylNum, [&](int k, const nodeStep& step) {
     to.sylIndex[k] = step.sylIndex;
     to.sylNode[k] = step.node;
     to.sylEndFrame[k] = step.endFrame;
     to.sylScore[k] = step.score;
-    s = step.prev;
-  }
+  });
   to.phoneNum = h.phoneNum;
-  for (int k = h.phoneNum - 1, s = h.phoneLast; k >= 0; --k) {
-    const phoneStep& step = m_phones.steps[static_cast<size_t>(s)];
+  walkBack(m_phones.steps, h.phoneLast, h.phoneNum, [&](int k, const phoneStep& step) {
     to.phoneIndex[k] = step.phoneIndex;
     to.phoneEndFrame[k] = step.endFrame;
     to.phoneScore[k] = step.score;
-    s = step.prev;
-  }
+  });
 }
