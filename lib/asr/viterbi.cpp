@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fatalError.h"
+#include "largeBuffer.h"
 
 viterbiClass::viterbiClass(int arenaLen, int modelNum) : m_modelNum(modelNum), m_arenaLen(arenaLen) {
   if (arenaLen < 0 || modelNum < 0) {
@@ -25,6 +26,9 @@ viterbiClass::viterbiClass(int arenaLen, int modelNum) : m_modelNum(modelNum), m
     fatalErrorf("Error: cannot allocate the candidate arena of %d slots (%.1f MB) (line %d of file %s)", arenaLen,
                 megabytes, __LINE__, VITERBI_SOURCE);
   }
+  // The final list fills the first records a few entries of each array at a time: page by page
+  // that is several faults a record.
+  adviseLargeBuffer(arena.get(), static_cast<size_t>(arenaLen) * sizeof(viterbiCandidate));
   m_arena = arena.release();
   m_candidate = candidates.release();
   m_stateProbCache = cache.release();
