@@ -9,13 +9,15 @@ as one utterance (pocketsphinx_continuous would cut it at its pauses), a JSGF gr
 text, the en-us models and the full CMU dictionary of pocketsphinx-en-us, word times written with
 -hypseg, its default beams, and no fillers between the words (with them the path leaves the
 grammar on the passages and on some sentences). The two programs run alternately, RUNS times
-each (default 5); per recording the script prints the median wall time of each, their ratio and
-whether pocketsphinx aligned the whole text.
+each (default 5); per recording the script prints the median wall time of each and their ratio,
+the same of the CPU time (user and system; steadier on a busy machine), and whether pocketsphinx
+aligned the whole text.
 
 Usage, from anywhere: bench/speechScorer/versusPocketsphinx.py [RUNS] [SPEECH_SCORER]
 (SPEECH_SCORER defaults to build/apps/speechScorer/speechScorer of the project.)
 """
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -92,14 +94,21 @@ def pocketsphinx_command(work, name, wav, text):
     return command, hyp
 
 
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def timed(command, log):
+    """(wall, CPU) seconds of one run."""
+    cpu = children_cpu()
     start = time.perf_counter()
     with open(log, "w") as f:
         status = subprocess.run(command, cwd=ROOT, stdout=f, stderr=subprocess.STDOUT).returncode
     elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit(f"{command[0]} ended with status {status}; see {log}")
-    return elapsed
+    return elapsed, children_cpu() - cpu
 
 
 def aligned_text(hyp):
@@ -126,8 +135,10 @@ def main():
         out = os.path.join(work, "out")
         os.mkdir(out)
         log = os.path.join(work, "log.txt")
-        print(f"median wall time of {runs} alternating runs each, in seconds")
-        print(f"{'recording':<12} {'words':>5} {'speechScorer':>12} {'pocketsphinx':>12} {'ratio':>6}  pocketsphinx path")
+        print(f"medians of {runs} alternating runs each, in seconds")
+        print(f"{'':<19}{'wall time':^35}{'CPU time':^35}")
+        print(f"{'recording':<12} {'words':>5} " + f"{'speechScorer':>12} {'pocketsphinx':>12} {'ratio':>8} " * 2 +
+              " pocketsphinx path")
         for name, wav, text in make_recordings(work):
             ours_command = speech_scorer_command(program, wav, text, out)
             theirs_command, hyp = pocketsphinx_command(work, name, wav, text)
@@ -135,10 +146,13 @@ def main():
             for _ in range(runs):
                 ours.append(timed(ours_command, log))
                 theirs.append(timed(theirs_command, log))
-            ours_median, theirs_median = statistics.median(ours), statistics.median(theirs)
+            columns = ""
+            for kind in (0, 1):
+                ours_median = statistics.median(run[kind] for run in ours)
+                theirs_median = statistics.median(run[kind] for run in theirs)
+                columns += f"{ours_median:>12.3f} {theirs_median:>12.3f} {ours_median / theirs_median:>8.2f} "
             path = "whole text" if aligned_text(hyp) == text else "INCOMPLETE"
-            print(f"{name:<12} {len(text.split()):>5} {ours_median:>12.3f} {theirs_median:>12.3f} "
-                  f"{ours_median / theirs_median:>6.2f}  {path}", flush=True)
+            print(f"{name:<12} {len(text.split()):>5} {columns} {path}", flush=True)
     return 0
 
 
