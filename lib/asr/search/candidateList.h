@@ -1,6 +1,6 @@
 #pragma once
-// The search's working list: per entry the score and the place of a candidate and the arena slot
-// that holds its history, so that recombination, sorting and pruning never touch the records.
+// The search's working list: per entry the score and the place of a candidate and the slot of its
+// history, so that recombination, sorting and pruning never touch the histories.
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +13,12 @@ struct listEntry {
   float score;
   int node;
   int slot;        // phone * 3 + state: the candidate's recombination slot in its node
-  int arenaIndex;  // the arena record of the candidate
+  int arenaIndex;  // the candidate's history slot
 };
 
 class candidateList {
  public:
-  // Sizes the list once; entry i starts on arena record i.
+  // Sizes the list once; entry i starts on history slot i.
   void resize(int arenaLen);
   // Lays out the recombination slots of a net: slotNum[n] slots for node n.
   void layoutSlots(const std::vector<int>& slotNum);

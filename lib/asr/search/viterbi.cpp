@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -74,25 +73,6 @@ int viterbiClass::findEndNode(const netClass& net) {
   }
   if (count != 1) fatalErrorf("Error: more than one ending nodes! (line %d of file %s)", 286, VITERBI_SOURCE);
   return end;
-}
-
-void viterbiClass::addPhone(viterbiCandidate& cand, int phoneIndex, int endFrame) {
-  if (cand.phoneNum >= MAX_PHONE_NUM) {
-    fatalErrorf("MAX_PHONE_NUM (%d) exceeded! (line %d of file %s)", MAX_PHONE_NUM, 403, VITERBI_SOURCE);
-  }
-  cand.phoneIndex[cand.phoneNum] = phoneIndex;
-  cand.phoneEndFrame[cand.phoneNum] = endFrame;
-  cand.phoneScore[cand.phoneNum] = cand.score;
-  ++cand.phoneNum;
-}
-
-void viterbiClass::closeNode(viterbiCandidate& cand, int node, int endFrame) const {
-  if (cand.sylNum >= MAX_SYL_NUM) fatalErrorf("MAX_SYL_NUM exceeded! (line %d of file %s)", 388, VITERBI_SOURCE);
-  cand.sylIndex[cand.sylNum] = m_nodes[static_cast<size_t>(node)].sylIndex;
-  cand.sylNode[cand.sylNum] = node;
-  cand.sylEndFrame[cand.sylNum] = endFrame;
-  cand.sylScore[cand.sylNum] = cand.score;
-  ++cand.sylNum;
 }
 
 void viterbiClass::checkCacheSize(const macroClass& macro) const {
@@ -186,58 +166,39 @@ int viterbiClass::viterbiSearch(const netClass& net, const std::vector<pronDictE
 
   const searchInput in{features, vecSize, frameNum, &macro, endNode};
   m_list.resize(m_arenaLen);
-  for (int i = 0; i < candidateNum; ++i) {
-    viterbiCandidate& cand = m_arena[i];
-    cand.state = 0;
-    cand.phone = 0;
-    cand.node = 0;
-    cand.sylNum = 0;
-    cand.score = LOG_ZERO;
-    cand.phoneNum = 0;
-  }
+  m_history.reset(m_arenaLen, candidateNum);
   // No transition and no node penalty in the first frame.
   for (int i = 0; i < seedNum; ++i) {
     const int node = wordStart ? startNode : start.successors[static_cast<size_t>(i)];
     const float score = stateProb(row(in, 0), macro, m_nodes[static_cast<size_t>(node)].models[0], 0);
-    m_arena[i].node = node;
-    m_arena[i].score = score;
+    m_history[i].node = node;
     m_list[i] = {score, node, 0, i};
   }
 
   for (int t = 1; t < frameNum; ++t) {
+    m_history.makeRoom(m_list, candidateNum);
     const int count = extendFrame(t, candidateNum, in);
     m_list.recombine(count);
     m_list.candidateSort(0, count - 1);
     candidateNum = m_list.candidatePrune(t, candidateNum, probTh, useDescCandidateNum, minCandidateNum);
   }
+  m_history.makeRoom(m_list, candidateNum);
   finishSearch(candidateNum, in);
   return candidateNum;
 }
 
-viterbiCandidate& viterbiClass::extendInto(int pos, const viterbiCandidate& from, int node, int phone, int state,
-                                           float score) {
+pathHistory::head& viterbiClass::extendInto(int pos, int from, int node, int phone, int state, float score) {
   listEntry& entry = m_list[pos];
-  viterbiCandidate& to = m_arena[entry.arenaIndex];
-  const size_t sylBytes = static_cast<size_t>(from.sylNum) * sizeof(int);
-  const size_t phoneBytes = static_cast<size_t>(from.phoneNum) * sizeof(int);
+  pathHistory::head& to = m_history[entry.arenaIndex];
+  to = m_history[from];
   to.state = state;
   to.phone = phone;
   to.node = node;
-  to.sylNum = from.sylNum;
-  std::memcpy(to.sylIndex, from.sylIndex, sylBytes);
-  std::memcpy(to.sylNode, from.sylNode, sylBytes);
-  std::memcpy(to.sylEndFrame, from.sylEndFrame, sylBytes);
-  std::memcpy(to.sylScore, from.sylScore, sylBytes);
-  to.score = score;
-  to.phoneNum = from.phoneNum;
-  std::memcpy(to.phoneIndex, from.phoneIndex, phoneBytes);
-  std::memcpy(to.phoneEndFrame, from.phoneEndFrame, phoneBytes);
-  std::memcpy(to.phoneScore, from.phoneScore, phoneBytes);
   entry.score = score;
   entry.node = node;
   entry.slot = phone * 3 + state;
   ++m_stats.extensions;
-  m_stats.copiedBytes += 6 * sizeof(int) + 4 * sylBytes + 3 * phoneBytes;
+  m_stats.copiedBytes += sizeof(pathHistory::head);
   return to;
 }
 
@@ -269,7 +230,7 @@ int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
     const searchModel& m = m_models[static_cast<size_t>(model)];
     // With the arena full, the copies stop but every live candidate still takes this frame.
     if (!full) {
-      const viterbiCandidate& from = m_arena[cur.arenaIndex];
+      const int from = cur.arenaIndex;
       const float leave = cur.score + m.move[s];
       if (s + 3 < m.stateNum) {
         if (lastPos > lastSlot) {
@@ -283,7 +244,7 @@ int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
           stateFull(c);
         } else {
           const float score = leave + stateProb(x, macro, node.models[phone + 1], 0);
-          addPhone(extendInto(lastPos, from, cur.node, phone + 1, 0, score), phone, t - 1);
+          m_history.addPhone(extendInto(lastPos, from, cur.node, phone + 1, 0, score), phone, t - 1, score);
           if (++lastPos > lastSlot) stateFull(c);
         }
       } else {
@@ -296,9 +257,9 @@ int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
           const searchNode& target = m_nodes[static_cast<size_t>(next)];
           const float score =
               next == in.endNode ? LOG_ZERO : (leave + stateProb(x, macro, target.models[0], 0)) + target.penalty;
-          viterbiCandidate& copy = extendInto(lastPos, from, next, 0, 0, score);
-          closeNode(copy, cur.node, t - 1);
-          addPhone(copy, phone, t - 1);
+          pathHistory::head& copy = extendInto(lastPos, from, next, 0, 0, score);
+          m_history.closeNode(copy, cur.node, node.sylIndex, t - 1, score);
+          m_history.addPhone(copy, phone, t - 1, score);
           if (++lastPos > lastSlot) branchFull(c, j, node.successorNum);
         }
       }
@@ -309,15 +270,19 @@ int viterbiClass::extendFrame(int t, int candidateNum, const searchInput& in) {
 }
 
 void viterbiClass::finishSearch(int candidateNum, const searchInput& in) {
-  for (int i = 0; i < m_arenaLen; ++i) m_candidate[i] = &m_arena[m_list[i].arenaIndex];
   for (int i = 0; i < candidateNum; ++i) {
-    viterbiCandidate& cand = *m_candidate[i];
-    cand.score = m_list[i].score;
+    pathHistory::head& h = m_history[m_list[i].arenaIndex];
+    const float score = m_list[i].score;
     // Every candidate is closed, so that any position findBestCandidate reports has its last
     // node and phone.
-    if (cand.node == in.endNode) continue;
-    closeNode(cand, cand.node, in.frameNum - 1);
-    addPhone(cand, cand.phone, in.frameNum - 1);
+    if (h.node != in.endNode) {
+      m_history.closeNode(h, h.node, m_nodes[static_cast<size_t>(h.node)].sylIndex, in.frameNum - 1, score);
+      m_history.addPhone(h, h.phone, in.frameNum - 1, score);
+    }
+    // The first records take the list, so that a short list maps few of the arena's pages.
+    viterbiCandidate& cand = *m_candidate[i];
+    m_history.write(h, cand);
+    cand.score = score;
   }
 }
 

@@ -9,9 +9,7 @@
 #include "likelihood.h"
 #include "macro.h"
 #include "net.h"
-
-constexpr int MAX_SYL_NUM = 1000;    // nodes on one path
-constexpr int MAX_PHONE_NUM = 3000;  // phones on one path
+#include "pathHistory.h"
 
 // One hypothesis with its whole history. Readers use only the first sylNum entries of the syl
 // arrays and the first phoneNum entries of the phone arrays; the rest is undefined.
@@ -46,7 +44,7 @@ struct stateProbCache {
 struct viterbiStats {
   uint64_t stateEvaluations = 0;  // likelihoods computed (cache misses)
   uint64_t extensions = 0;        // candidates copied into a new slot
-  uint64_t copiedBytes = 0;       // record bytes those copies moved
+  uint64_t copiedBytes = 0;       // history bytes those copies moved
 };
 
 class viterbiClass {
@@ -69,9 +67,6 @@ class viterbiClass {
   static int findStartNode(const netClass& net);
   static int findEndNode(const netClass& net);
 
-  // Appends a closed phone with the candidate's current score.
-  static void addPhone(viterbiCandidate& cand, int phoneIndex, int endFrame);
-
   // Log likelihood of emitting state `state` of a model for one feature row, cached per row.
   float stateProb(const float* frame, const macroClass& macro, int model, int state);
   // Best log likelihood of a left-to-right pass through the three states of a model over rows
@@ -85,7 +80,7 @@ class viterbiClass {
   int m_arenaLen;
   stateProbCache* m_stateProbCache = nullptr;  // m_modelNum entries
   viterbiCandidate* m_arena = nullptr;         // m_arenaLen records, never value-initialised
-  viterbiCandidate** m_candidate = nullptr;    // m_arenaLen pointers, a permutation of the arena
+  viterbiCandidate** m_candidate = nullptr;    // m_arenaLen pointers, m_candidate[i] = &m_arena[i]
   viterbiStats m_stats;
 
  private:
@@ -118,15 +113,15 @@ class viterbiClass {
   void seedFirstFrame(const std::vector<int>& seeds, int candidateNum, const searchInput& in);
   // Extends and self-loops the candidates of frame t; returns the number of list entries written.
   int extendFrame(int t, int candidateNum, const searchInput& in);
-  // Copies the used part of a history into list position pos and sets the copy's place and score.
-  viterbiCandidate& extendInto(int pos, const viterbiCandidate& from, int node, int phone, int state, float score);
-  void closeNode(viterbiCandidate& cand, int node, int endFrame) const;
+  // Copies the history in slot from into list position pos and sets the copy's place and score.
+  pathHistory::head& extendInto(int pos, int from, int node, int phone, int state, float score);
   void finishSearch(int candidateNum, const searchInput& in);
   const float* row(const searchInput& in, int t) const {
     return in.features + static_cast<int64_t>(t) * in.vecSize;
   }
 
   candidateList m_list;
+  pathHistory m_history;
   std::vector<searchNode> m_nodes;
   std::vector<searchModel> m_models;
   std::vector<int> m_slotNum;
