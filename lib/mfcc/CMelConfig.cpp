@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "CMel.h"
-#include "stringUtil.h"
 #include "textFile.h"
 
 namespace {
@@ -110,7 +109,6 @@ void CMel::readConfig(const char* path, bool warnUnreadKeys) {
 
   std::string line, written, value;
   for (int lineNumber = 1; readLine(file, line); ++lineNumber) {
-    if (lineNumber == 1) line.erase(0, line.size() - withoutByteOrderMark(line).size());
     splitKeyValue(line, written, value);
     if (written.empty()) continue;
     const std::string key = appliedKey(written);

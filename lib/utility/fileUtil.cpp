@@ -130,11 +130,7 @@ strTable tableRead(const char* path) {
 
 void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values) {
   FilePtr f(fopenOrFail(path, "r"));
-  bool firstLine = true;
   forEachKeptLine(f.get(), path, 0, [&](std::string_view line) {
-    // A mark joined to the first key would make it unknown.
-    if (firstLine) line = withoutByteOrderMark(line);
-    firstLine = false;
     std::string_view pair = line.substr(0, line.find('%'));
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return;

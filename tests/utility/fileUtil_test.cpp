@@ -189,6 +189,37 @@ TEST(KeyValueRead, AByteOrderMarkAtTheStartIsSkipped) {
   }
 }
 
+// Every reader of text files takes the file as if the mark were not there.
+TEST(TextReaders, AByteOrderMarkAtTheStartReadsAsNothing) {
+  const struct {
+    const char* reader;
+    std::string bytes;
+    std::function<std::string(const std::string& path)> read;
+  } rows[] = {
+      {"strVecRead", "% comment\nfirst\nsecond\n",
+       [](const std::string& path) {
+         Lines lines;
+         strVecRead(path.c_str(), lines, '%');
+         return testing::PrintToString(lines);
+       }},
+      {"tableRead", "1\tnei\tni\n2\thau\thao\n",
+       [](const std::string& path) { return testing::PrintToString(tableRead(path.c_str())); }},
+      {"floatVecRead", "0.9 0.95\n1\n",
+       [](const std::string& path) {
+         std::vector<float> values;
+         floatVecRead(path.c_str(), values);
+         return testing::PrintToString(values);
+       }},
+      {"fileReadAll", "a\r\nb\n", [](const std::string& path) { return fileReadAll(path.c_str(), "r"); }},
+  };
+  ScratchDir dir;
+  for (const auto& row : rows) {
+    writeFile(dir.file("plain"), row.bytes);
+    writeFile(dir.file("marked"), "\xEF\xBB\xBF" + row.bytes);
+    EXPECT_EQ(row.read(dir.file("marked")), row.read(dir.file("plain"))) << row.reader;
+  }
+}
+
 TEST(FileOpen, DirectoriesAndMissingFiles) {
   ScratchDir dir;
   writeFile(dir.file("f"), "x");
