@@ -167,6 +167,20 @@ TEST(KeyValueRead, AppendsAndTrimsBothSides) {
   EXPECT_EQ(fatalMessage([&] { keyValueRead(dir.file("none").c_str(), keys, values); }), cannotOpen(dir.file("none")));
 }
 
+// Lines are counted in the file as written: comments, blank lines and lines without '=' count, and
+// a line longer than one read is one line.
+TEST(KeyValueRead, EachPairComesWithItsLineNumber) {
+  ScratchDir dir;
+  writeFile(dir.file("p.txt"), "% note\r\n\r\na = 1\r\nno pair\r\n" + std::string(150000, ' ') + "b = 2\r\nc=3");
+  Lines keys, values;
+  std::vector<int> lineNumbers;
+  StdoutCapture warning;
+  keyValueRead(dir.file("p.txt").c_str(), keys, values, &lineNumbers);
+  warning.finish();
+  EXPECT_EQ(keys, (Lines{"a", "b", "c"}));
+  EXPECT_EQ(lineNumbers, (std::vector<int>{3, 5, 6}));
+}
+
 // As an editor may save a parameter file: the mark would join the first key and make it unknown.
 TEST(KeyValueRead, AByteOrderMarkAtTheStartIsSkipped) {
   const std::string bom = "\xEF\xBB\xBF";
