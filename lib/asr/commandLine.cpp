@@ -61,7 +61,9 @@ bool applyArgumentOverrides(int argc, char** argv, recogParam& param) {
       fatalErrorf("Error: command-line argument %d (%s) too long (length=%d, max=%d)", pos, o.usageName, length,
                   MAX_PARAM_TEXT_LEN);
     }
-    if (length > 0) recogParamAssign(param, key, argv[pos]);
+    if (length > 0 && !recogParamAssign(param, key, argv[pos])) {
+      fatalErrorf("Error: command-line argument %d: %s", pos, recogParamNotANumber(key, argv[pos]).c_str());
+    }
   }
   return true;
 }

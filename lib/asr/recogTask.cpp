@@ -46,7 +46,8 @@ void checkSearchWidth(const char* recogParamFile, const recogParam& param) {
 
 void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& param) {
   std::vector<std::string> keys, values;
-  keyValueRead(recogParamFile, keys, values);
+  std::vector<int> lineNumbers;
+  keyValueRead(recogParamFile, keys, values, &lineNumbers);
   recogParamSetDefaults(param);
   for (size_t i = 0; i < keys.size(); ++i) {
     const recogParamKey* key = recogParamFind(keys[i]);
@@ -58,7 +59,11 @@ void recogTaskClass::recogParamRead(const char* recogParamFile, recogParam& para
       fatalErrorf("Error in parsing %s, value of key %s too long (length=%d, max=%d)", recogParamFile,
                   keys[i].c_str(), static_cast<int>(values[i].size()), key->maxLength);
     }
-    recogParamAssign(param, *key, values[i]);
+    // Read by its leading digits, "2000x" or "1e12" would be another number without a word.
+    if (!recogParamAssign(param, *key, values[i])) {
+      fatalErrorf("Error in parsing %s, line %d: %s (line %d in %s)", recogParamFile, lineNumbers[i],
+                  recogParamNotANumber(*key, values[i]).c_str(), __LINE__, "lib\\recogTask");
+    }
     // Any other value would skip the listing of the paths and then build a tree net of none.
     if (key->number == &recogParam::netType && param.netType != 0 && param.netType != 1) {
       fatalErrorf("Error in parsing %s, netType = %d is neither 0 (tree net) nor 1 (sausage net) (line %d in %s)",

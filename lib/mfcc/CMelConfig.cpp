@@ -1,14 +1,17 @@
 // Reading the feature configuration: KEY = VALUE lines with HTK key names.
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "CMel.h"
-#include "stringUtil.h"
+#include "melGeometry.h"
 #include "textFile.h"
 
 namespace {
@@ -58,11 +61,17 @@ void splitKeyValue(const std::string& line, std::string& key, std::string& value
   value = text.substr(start, text.find('=', start) - start);
 }
 
-// HTK configurations may quote a value as a string ("0.97"): the quotes are not part of it.
-void unquote(std::string& value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+// HTK configurations may quote a value as a string ("0.97"): the quotes are not part of it. A
+// quote at one end without its match at the other is left for the caller to refuse.
+bool unquote(std::string& value) {
+  const bool opens = !value.empty() && isQuote(value.front());
+  const bool closes = !value.empty() && isQuote(value.back());
+  if (!opens && !closes) return true;
+  if (value.size() < 2 || value.back() != value.front()) return false;
+  value = value.substr(1, value.size() - 2);
+  return true;
 }
 
 // The key that applies here: a key without a module prefix, or one prefixed for HPARM, without
@@ -80,7 +89,7 @@ void CMel::setTargetKind(const std::string& text) {
 }
 
 void CMel::readConfig(const char* path, bool warnUnreadKeys) {
-  FILE* file = fileOpen(path, "r");
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fileOpen(path, "r"), fclose);
   if (file == nullptr) {
     printf("Can't open config file %s \n", path);
     return;
@@ -108,30 +117,35 @@ void CMel::readConfig(const char* path, bool warnUnreadKeys) {
                   {"ENORMALISE", &melConfig::eNormalise, false},
                   {"USEHAMMING", &melConfig::useHamming, false}};
 
+  auto isRead = [&](const std::string& key) {
+    auto named = [&](const auto& keys) {
+      return std::any_of(std::begin(keys), std::end(keys), [&](const auto& k) { return key == k.key; });
+    };
+    return key == "TARGETKIND" || key == "SOURCEKIND" || key == "SOURCEFORMAT" || named(floatKeys) ||
+           named(intKeys) || named(boolKeys);
+  };
+
   std::string line, written, value;
-  for (int lineNumber = 1; readLine(file, line); ++lineNumber) {
-    if (lineNumber == 1) line.erase(0, line.size() - withoutByteOrderMark(line).size());
+  for (int lineNumber = 1; readLine(file.get(), line); ++lineNumber) {
     splitKeyValue(line, written, value);
     if (written.empty()) continue;
     const std::string key = appliedKey(written);
-    unquote(value);
+    const bool known = isRead(key);
+    // Read without its quote, the value would be another one (0 for a number) without a word.
+    if (!unquote(value) && known) {
+      melConfigRefuse(path, "%s=%s has an unbalanced quote (line %d)", written.c_str(), value.c_str(), lineNumber);
+    }
     // SOURCEKIND and SOURCEFORMAT change nothing, nor does a key without a value.
     const bool has = !value.empty();
-    bool known = key == "TARGETKIND" || key == "SOURCEKIND" || key == "SOURCEFORMAT";
     if (key == "TARGETKIND" && has) setTargetKind(value);
     for (const auto& k : floatKeys) {
-      if (key != k.key) continue;
-      known = true;
-      if (has) m_config.*k.field = toFloat(atof(value.c_str()));
+      if (key == k.key && has) m_config.*k.field = toFloat(atof(value.c_str()));
     }
     for (const auto& k : intKeys) {
-      if (key != k.key) continue;
-      known = true;
-      if (has) m_config.*k.field = toInt(atof(value.c_str()));
+      if (key == k.key && has) m_config.*k.field = toInt(atof(value.c_str()));
     }
     for (const auto& k : boolKeys) {
       if (key != k.key) continue;
-      known = true;
       const bool switches = k.to ? (value == "TRUE" || value == "T") : (value == "FALSE" || value == "F");
       if (switches) m_config.*k.field = k.to;
     }
@@ -141,5 +155,4 @@ void CMel::readConfig(const char* path, bool warnUnreadKeys) {
              path);
     }
   }
-  fclose(file);
 }

@@ -6,9 +6,7 @@
 
 #include "fatalError.h"
 
-namespace {
-
-[[noreturn]] __attribute__((format(printf, 2, 3))) void refuse(const char* configPath, const char* format, ...) {
+void melConfigRefuse(const char* configPath, const char* format, ...) {
   char reason[300];
   va_list args;
   va_start(args, format);
@@ -17,19 +15,23 @@ namespace {
   fatalErrorf("Invalid feature configuration (%s): %s (lib\\CMel)", configPath, reason);
 }
 
+namespace {
+
 void requireRange(const char* key, int value, int least, int most, const char* configPath) {
-  if (value < least || value > most) refuse(configPath, "%s=%d, must be between %d and %d", key, value, least, most);
+  if (value < least || value > most) {
+    melConfigRefuse(configPath, "%s=%d, must be between %d and %d", key, value, least, most);
+  }
 }
 
 // Samples per frame (or per shift) of a duration in 100 ns units, truncated.
 int samplesOf(const char* key, float duration, int sampPeriod, int least, const char* configPath) {
   float samples = duration / static_cast<float>(sampPeriod);
   if (samples > static_cast<float>(MAX_FRAME_SAMPLES)) {
-    refuse(configPath, "%s=%g gives more than %d samples", key, duration, MAX_FRAME_SAMPLES);
+    melConfigRefuse(configPath, "%s=%g gives more than %d samples", key, duration, MAX_FRAME_SAMPLES);
   }
   if (samples < static_cast<float>(least)) {
-    refuse(configPath, "%s=%g gives %d samples, must give at least %d", key, duration,
-           samples > 0 ? static_cast<int>(samples) : 0, least);
+    melConfigRefuse(configPath, "%s=%g gives %d samples, must give at least %d", key, duration,
+                    samples > 0 ? static_cast<int>(samples) : 0, least);
   }
   return static_cast<int>(samples);
 }
@@ -47,7 +49,7 @@ melGeometry melGeometryCheck(const melConfig& config, int sampleRate, const char
                 {"HIFREQ", config.hiFreq},         {"ESCALE", config.eScale},
                 {"SILFLOOR", config.silFloor}};
   for (const auto& f : floats) {
-    if (!std::isfinite(f.value)) refuse(configPath, "%s=%g, must be a finite number", f.key, f.value);
+    if (!std::isfinite(f.value)) melConfigRefuse(configPath, "%s=%g, must be a finite number", f.key, f.value);
   }
 
   melGeometry g;
@@ -57,9 +59,9 @@ melGeometry melGeometryCheck(const melConfig& config, int sampleRate, const char
   g.frameShift = samplesOf("TARGETRATE", config.targetRate, g.sampPeriod, 1, configPath);
   requireRange("NUMCHANS", config.numChans, 1, MAX_NUMCHANS, configPath);
   requireRange("NUMCEPS", config.numCeps, 0, MAX_NUMCEPS, configPath);
-  if ((config.targetKind & KIND_A) && !(config.targetKind & KIND_D)) refuse(configPath, "TARGETKIND has _A without _D");
+  if ((config.targetKind & KIND_A) && !(config.targetKind & KIND_D)) melConfigRefuse(configPath, "TARGETKIND has _A without _D");
   g.layout = featureLayoutOf(config);
-  if (g.layout.deltas && config.delWin < 1) refuse(configPath, "DELTAWINDOW=%d, must be at least 1", config.delWin);
-  if (g.layout.accs && config.accWin < 1) refuse(configPath, "ACCWINDOW=%d, must be at least 1", config.accWin);
+  if (g.layout.deltas && config.delWin < 1) melConfigRefuse(configPath, "DELTAWINDOW=%d, must be at least 1", config.delWin);
+  if (g.layout.accs && config.accWin < 1) melConfigRefuse(configPath, "ACCWINDOW=%d, must be at least 1", config.accWin);
   return g;
 }

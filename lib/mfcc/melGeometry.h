@@ -16,3 +16,8 @@ constexpr int MAX_FRAME_SAMPLES = 1 << 30;  // the FFT size stays an int
 // The geometry, or a fatal "Invalid feature configuration (<configPath>): ..." naming the key,
 // its value and the rule, for a configuration that would crash or give NaN.
 melGeometry melGeometryCheck(const melConfig& config, int sampleRate, const char* configPath);
+
+// Ends the run with "Invalid feature configuration (<configPath>): <reason>", the reason formatted
+// like printf.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void melConfigRefuse(const char* configPath, const char* format,
+                                                                        ...);

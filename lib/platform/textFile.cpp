@@ -154,6 +154,16 @@ int textClose(void* cookie) {
   return rc;
 }
 
+// Editors may put a UTF-8 byte-order mark before the first line; it is no part of the text, and
+// joined to a first key, word or time it would change what the file says.
+void skipByteOrderMark(int fd) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  char start[3];
+  if (::pread(fd, start, sizeof start, 0) == sizeof start && std::memcmp(start, kMark, sizeof start) == 0) {
+    ::lseek64(fd, sizeof start, SEEK_SET);
+  }
+}
+
 int openFlags(const char* mode) {
   bool plus = std::strchr(mode, '+') != nullptr;
   switch (mode[0]) {
@@ -194,7 +204,11 @@ FILE* fileOpen(const char* path, const char* mode, int64_t* size) {
   int fd = openRegularFile(path, flags, &bytes);
   if (fd < 0) return nullptr;
   if (size != nullptr) *size = bytes;
-  if (isTextMode(mode)) return textStreamFromFd(fd, mode, (flags & O_ACCMODE) == O_RDONLY ? bytes : -1);
+  if (isTextMode(mode)) {
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+    if (reading) skipByteOrderMark(fd);
+    return textStreamFromFd(fd, mode, reading ? bytes : -1);
+  }
   FILE* f = ::fdopen(fd, mode);
   if (f == nullptr) ::close(fd);
   return f;

@@ -4,7 +4,7 @@
 
 // Opens a file the way the programs expect on every platform: text modes ("r", "w", "a",
 // optionally with '+' or 't') read with a CR dropped before each LF and write each LF as
-// CR LF; modes with 'b' work byte for byte. Only a regular file opens, without blocking
+// CR LF; "r" also skips a UTF-8 byte-order mark at the start; modes with 'b' work byte for byte. Only a regular file opens, without blocking
 // (openRegularFile: errno EISDIR for a directory, EINVAL for a FIFO or device); size (when
 // given) receives its size at opening, and a text mode "r" reads no further. Returns null with
 // errno set on failure, like fopen.

@@ -73,20 +73,22 @@ std::string fileReadAll(const char* path, const char* mode) {
 
 namespace {
 
-// Hands each line that strVecRead keeps to use, straight from the read buffer, so that readers
-// which split or parse lines build each piece once.
+// Hands each line that strVecRead keeps to use, with its line number in the file, straight from
+// the read buffer, so that readers which split or parse lines build each piece once.
 template <class Use>
 void forEachKeptLine(FILE* f, const char* path, char commentChar, Use&& use) {
   constexpr int kBufferSize = 100000;
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  while (fgets_unlocked(buffer.get(), kBufferSize, f) != nullptr) {
+  for (int lineNumber = 1; fgets_unlocked(buffer.get(), kBufferSize, f) != nullptr;) {
     size_t len = strlen(buffer.get());
     if (len == kBufferSize - 1) {
       printf("Warning: Array is likely too small for reading string from %s!!! (line %d of file %s)\n",
              path, 715, kSource);
     }
-    if (len > 0 && buffer[len - 1] == '\n') --len;
-    if (len > 0 && buffer[0] != commentChar) use(std::string_view(buffer.get(), len));
+    const bool lineEnds = len > 0 && buffer[len - 1] == '\n';
+    if (lineEnds) --len;
+    if (len > 0 && buffer[0] != commentChar) use(std::string_view(buffer.get(), len), lineNumber);
+    if (lineEnds) ++lineNumber;
   }
 }
 
@@ -95,7 +97,7 @@ void forEachKeptLine(FILE* f, const char* path, char commentChar, Use&& use) {
 void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar) {
   FilePtr f(fopenOrFail(path, "r"));
   lines.clear();
-  forEachKeptLine(f.get(), path, commentChar, [&](std::string_view line) { lines.emplace_back(line); });
+  forEachKeptLine(f.get(), path, commentChar, [&](std::string_view line, int) { lines.emplace_back(line); });
 }
 
 void strVecWrite(const char* path, const std::vector<std::string>& lines) {
@@ -124,22 +126,22 @@ void floatVecRead(const char* path, std::vector<float>& values) {
 strTable tableRead(const char* path) {
   FilePtr f(fopenOrFail(path, "r"));
   strTable table;
-  forEachKeptLine(f.get(), path, 0, [&](std::string_view line) { strSplit(line, '\t', table.emplace_back(), 0); });
+  forEachKeptLine(f.get(), path, 0, [&](std::string_view line, int) {
+    strSplit(line, '\t', table.emplace_back(), 0);
+  });
   return table;
 }
 
-void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values) {
+void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values,
+                  std::vector<int>* lineNumbers) {
   FilePtr f(fopenOrFail(path, "r"));
-  bool firstLine = true;
-  forEachKeptLine(f.get(), path, 0, [&](std::string_view line) {
-    // A mark joined to the first key would make it unknown.
-    if (firstLine) line = withoutByteOrderMark(line);
-    firstLine = false;
+  forEachKeptLine(f.get(), path, 0, [&](std::string_view line, int lineNumber) {
     std::string_view pair = line.substr(0, line.find('%'));
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return;
     keys.emplace_back(strTrimmed(pair.substr(0, eq)));
     values.emplace_back(strTrimmed(pair.substr(eq + 1)));
+    if (lineNumbers != nullptr) lineNumbers->push_back(lineNumber);
   });
 }
 

@@ -26,7 +26,8 @@ void strVecWrite(const char* path, const std::vector<std::string>& lines);
 void floatWrite(const char* path, float value);
 void floatVecRead(const char* path, std::vector<float>& values);
 strTable tableRead(const char* path);
-// Appends the key=value pairs of a file ('%' starts a comment).
-void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values);
+// Appends the key=value pairs of a file ('%' starts a comment), and with lineNumbers the line of each.
+void keyValueRead(const char* path, std::vector<std::string>& keys, std::vector<std::string>& values,
+                  std::vector<int>* lineNumbers = nullptr);
 // Writes the lines to path, or prints them as name[i] = line when path is empty.
 void strVecPrint(const std::vector<std::string>& lines, const char* name, const char* path);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "stringUtil.h"
+
 int roundDouble(double x) {
   if (std::isnan(x)) return 0;
   double r = x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
@@ -29,6 +31,27 @@ int paramAtoi(const char* text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+bool paramWholeNumber(std::string_view text, int& value) {
+  text = strTrimmed(text);
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+    text = strTrimmed(text.substr(1, text.size() - 2));
+  }
+  size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++at;
+  if (at == text.size() && at > 0) return false;
+  long long magnitude = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+    magnitude = magnitude * 10 + (text[at] - '0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  const long long signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > INT_MAX) return false;
+  value = static_cast<int>(signedValue);
+  return true;
 }
 
 double paramAtof(const char* text) {

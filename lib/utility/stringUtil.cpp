@@ -28,11 +28,6 @@ std::string_view strTrimmed(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-std::string_view withoutByteOrderMark(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
-}
-
 void strTrim(std::string& s) {
   std::string_view kept = strTrimmed(s);
   size_t begin = static_cast<size_t>(kept.data() - s.data());

@@ -9,8 +9,6 @@ void strTrim(std::string& s);
 std::string_view strTrimmed(std::string_view s);
 // The part of s without trailing white space.
 std::string_view strTrimmedRight(std::string_view s);
-// The text without a leading UTF-8 byte-order mark, which editors may put before the first line.
-std::string_view withoutByteOrderMark(std::string_view text);
 // Overwrites trailing blanks, TABs, CRs and LFs with zero bytes.
 void cStrTrimRight(char* s);
 // k delimiters give k+1 fields; an empty string gives none. append 0 clears fields first.

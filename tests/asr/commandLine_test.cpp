@@ -72,16 +72,29 @@ TEST(ArgumentOverrides, EmptyArgumentsKeepTheFileValues) {
   EXPECT_EQ(q.useEpd, 1);
 }
 
-TEST(ArgumentOverrides, IntegersReadTheirLeadingNumber) {
+// As in the parameter file: a whole number, quoted or not, or a refusal naming the argument.
+TEST(ArgumentOverrides, IntegersAreWholeNumbersOrRefused) {
   struct Case {
     const char* text;
+    bool accepted;
     int value;
-  } cases[] = {{"abc", 0}, {"2x", 2}, {" -4", -4}, {"99999999999", INT_MAX}};
+  } cases[] = {{" -4", true, -4}, {"\"3\"", true, 3}, {"007", true, 7}, {"2147483647", true, INT_MAX},
+               {"abc", false}, {"2x", false}, {"1.5", false}, {"99999999999", false}, {"'1", false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     recogParam p = fromFile();
-    overrideWith({"", "", "", "", "", "", "", c.text}, p);
-    EXPECT_EQ(p.getPitch, c.value) << c.text;
+    std::string message = fatalMessage([&] { overrideWith({"", "", "", "", "", "", "", c.text}, p); });
+    if (c.accepted) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(p.getPitch, c.value);
+    } else {
+      EXPECT_EQ(message, std::string("Error: command-line argument 9: getPitch = ") + c.text +
+                             " is not a whole number from -2147483648 to 2147483647");
+    }
   }
+  recogParam p = fromFile();
+  EXPECT_EQ(fatalMessage([&] { overrideWith({"", "", "1x"}, p); }),
+            "Error: command-line argument 4: useEpd = 1x is not a whole number from -2147483648 to 2147483647");
 }
 
 TEST(ArgumentOverrides, OverlongArgumentsAreRefused) {
@@ -91,7 +104,8 @@ TEST(ArgumentOverrides, OverlongArgumentsAreRefused) {
   } cases[] = {{2, "wavFile"}, {4, "useEpd"}, {6, "syl"}, {10, "inputLabFile"}};
   for (const Case& c : cases) {
     std::vector<std::string> args(c.position - 1);
-    args.back() = std::string(999, 'a');
+    // useEpd takes a whole number; leading zeros make it as long as a path.
+    args.back() = c.usageName == "useEpd" ? std::string(998, '0') + "1" : std::string(999, 'a');
     recogParam p;
     EXPECT_EQ(fatalMessage([&] { overrideWith(args, p); }), "") << c.usageName;
     args.back() = std::string(1000, 'a');

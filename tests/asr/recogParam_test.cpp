@@ -32,6 +32,14 @@ recogParam readParams(const ScratchDir& dir, const std::string& text) {
   return p;
 }
 
+// The fatal message, source line numbers masked, of reading a file at path of the given text; ""
+// when it reads.
+std::string readingMessage(const std::string& path, const std::string& text) {
+  writeFile(path, text);
+  recogParam p;
+  return withLineNumbersMasked(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }));
+}
+
 }  // namespace
 
 TEST(RecogParam, ConstructionGivesTheDefaults) { expectDefaults(recogParam()); }
@@ -72,21 +80,53 @@ TEST(RecogParamRead, Values) {
     std::string text;
     std::function<void(const recogParam&)> check;
   } cases[] = {
-      {"probTh = 150.7\n", [](const recogParam& p) { EXPECT_EQ(p.probTh, 150); }},
-      {"useEpd = 5\nuseEpd = yes\n", [](const recogParam& p) { EXPECT_EQ(p.useEpd, 0); }},
+      {"probTh = 150\n", [](const recogParam& p) { EXPECT_EQ(p.probTh, 150); }},
+      {"useEpd = 5\nuseEpd = 0\n", [](const recogParam& p) { EXPECT_EQ(p.useEpd, 0); }},
       {"useEpd=1 % on\n", [](const recogParam& p) { EXPECT_EQ(p.useEpd, 1); }},
+      {"retryProbTh = \"2000\"\nprobTh = '300'\n", [](const recogParam& p) {
+         EXPECT_EQ(p.retryProbTh, 2000);
+         EXPECT_EQ(p.probTh, 300);
+       }},
+      {"maxCandidateNum = +007 \t% seven\n", [](const recogParam& p) { EXPECT_EQ(p.maxCandidateNum, 7); }},
       {"outputDir = out\r\noutputDir =\r\n", [](const recogParam& p) { EXPECT_EQ(p.outputDir, ""); }},
       {"usePaddedHardSp =\n", [](const recogParam& p) { EXPECT_EQ(p.usePaddedHardSp, 0); }},
       {"wavFile = a.wav\nwavFile = b.wav\n", [](const recogParam& p) { EXPECT_EQ(p.wavFile, "b.wav"); }},
       {"txtFile = \xa7\x41\xa6\x6e#\xa6\xad\xa6\x77\n",
        [](const recogParam& p) { EXPECT_EQ(p.txtFile, "\xa7\x41\xa6\x6e#\xa6\xad\xa6\x77"); }},
       {"function = Recog\n", [](const recogParam& p) { EXPECT_EQ(p.function, "Recog"); }},
-      {"maxCandidateNum = 99999999999\n", [](const recogParam& p) { EXPECT_EQ(p.maxCandidateNum, INT_MAX); }},
+      {"maxCandidateNum = 2147483647\n", [](const recogParam& p) { EXPECT_EQ(p.maxCandidateNum, INT_MAX); }},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     c.check(readParams(dir, c.text));
+  }
+}
+
+// Read by their leading digits, these values were other numbers (0, 1, 150, INT_MAX) without a word.
+TEST(RecogParamRead, AValueThatIsNotAWholeNumberIsRefusedWithItsKeyAndLine) {
+  struct Case {
+    std::string lines;
+    int line;
+    std::string keyValue;  // as the message names them
+  } cases[] = {
+      {"probTh = 150.7\n", 1, "probTh = 150.7"},
+      {"useEpd = 1\n% off\n\nuseEpd = yes\n", 4, "useEpd = yes"},
+      {"retryProbTh = \"2000\n", 1, "retryProbTh = \"2000"},
+      {"retryProbTh = \"2000'\n", 1, "retryProbTh = \"2000'"},
+      {"retryProbTh = 2000 more % a comment\n", 1, "retryProbTh = 2000 more"},
+      {"language = english\r\nretryProbTh = 1e12\r\n", 2, "retryProbTh = 1e12"},
+      {"minCandidateNum = 2147483648\n", 1, "minCandidateNum = 2147483648"},
+      {"wordPenalty = -2147483649\n", 1, "wordPenalty = -2147483649"},
+      {"netType = 0.5\n", 1, "netType = 0.5"},
+  };
+  ScratchDir dir;
+  std::string path = dir.file("p.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    EXPECT_EQ(readingMessage(path, c.lines),
+              "Error in parsing " + path + ", line " + std::to_string(c.line) + ": " + c.keyValue +
+                  " is not a whole number from -2147483648 to 2147483647 (line # in lib\\recogTask)");
   }
 }
 
@@ -157,10 +197,7 @@ TEST(RecogParamRead, SearchWidthsThatCannotWorkAreRefusedByName) {
   std::string path = dir.file("p.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    writeFile(path, c.lines);
-    recogParam p;
-    std::string message =
-        withLineNumbersMasked(fatalMessage([&] { recogTaskClass().recogParamRead(path.c_str(), p); }));
+    const std::string message = readingMessage(path, c.lines);
     const std::string expected =
         c.error == nullptr ? "" : "Error in parsing " + path + ", " + c.error + " (line # in lib\\recogTask)";
     EXPECT_EQ(message, expected);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "fatalMessage.h"
 #include "melTestUtil.h"
 
 using namespace testsupport;
@@ -164,6 +165,33 @@ TEST_F(configTest, EachKeyTheFrontEndDoesNotReadIsNamedWithItsLine) {
     StdoutCapture quiet;
     mel.readConfig(path.c_str(), false);
     EXPECT_EQ(quiet.finish(), "");
+  }
+}
+
+// Read without its quote, such a value would be another one (a number 0, a kind that runs) without
+// a word: the key and the value are named as written. Keys the front end does not read stay warnings.
+TEST_F(configTest, AnUnbalancedQuoteIsRefusedByKeyValueAndLine) {
+  const struct {
+    std::string bytes;
+    const char* refused;  // after "): "; nullptr: read
+  } rows[] = {
+      {"PREEMCOEF = \"0.97\n", "PREEMCOEF=\"0.97 has an unbalanced quote (line 1)"},
+      {"NUMCEPS = 12\nPREEMCOEF = \"0.97'\n", "PREEMCOEF=\"0.97' has an unbalanced quote (line 2)"},
+      {"TARGETKIND = \"MFCC_0_D_A'\n", "TARGETKIND=\"MFCC_0_D_A' has an unbalanced quote (line 1)"},
+      {"HPARM: CEPLIFTER = 22'\n", "HPARM:CEPLIFTER=22' has an unbalanced quote (line 1)"},
+      {"ENORMALISE = \"\n", "ENORMALISE=\" has an unbalanced quote (line 1)"},
+      {"SOURCEFORMAT = 'WAV\n", "SOURCEFORMAT='WAV has an unbalanced quote (line 1)"},
+      {"PREEMCOEF = \"0.97\"\nTARGETKIND = 'MFCC_0_D_A'\n", nullptr},
+      {"PREEMCOEF = 0\"97\n", nullptr},
+      {"HWAVE: SOURCEFORMAT = 'WAV\nWINDOWSIZ = \"1\n", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    const std::string path = config(row.bytes);
+    CMel mel;
+    EXPECT_EQ(fatalMessage([&] { mel.readConfig(path.c_str(), false); }),
+              row.refused == nullptr ? ""
+                                     : "Invalid feature configuration (" + path + "): " + row.refused + " (lib\\CMel)");
   }
 }
 

@@ -189,3 +189,33 @@ TEST(TextFile, TextReadingStopsAtTheSizeAtOpening) {
   fclose(f);
   EXPECT_EQ(std::string(buffer, n), "one\ntwo\n");
 }
+
+// Editors may put a UTF-8 byte-order mark before the first line: text reading skips it there
+// alone; binary reading and the reported size keep every byte.
+TEST(TextFile, TextReadingSkipsAByteOrderMarkAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {bom + "a\r\nb\n", "a\nb\n"},
+      {bom, ""},
+      {bom + bom + "a\n", bom + "a\n"},
+      {"a\n" + bom + "b\n", "a\n" + bom + "b\n"},
+      {"\xEF\xBB" "a\n", "\xEF\xBB" "a\n"},
+      {"\xEF\xBB", "\xEF\xBB"},
+      {" " + bom + "a\n", " " + bom + "a\n"},
+  };
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    writeFile(dir.file("f"), c.bytes);
+    EXPECT_EQ(readAllText(dir.file("f")), c.text) << c.bytes;
+    int64_t size = -1;
+    FILE* f = fileOpen(dir.file("f").c_str(), "rb", &size);
+    ASSERT_NE(f, nullptr);
+    std::string raw(c.bytes.size() + 1, '\0');
+    raw.resize(fread(raw.data(), 1, raw.size(), f));
+    fclose(f);
+    EXPECT_EQ(raw, c.bytes);
+    EXPECT_EQ(size, static_cast<int64_t>(c.bytes.size()));
+  }
+}

@@ -167,6 +167,20 @@ TEST(KeyValueRead, AppendsAndTrimsBothSides) {
   EXPECT_EQ(fatalMessage([&] { keyValueRead(dir.file("none").c_str(), keys, values); }), cannotOpen(dir.file("none")));
 }
 
+// Lines are counted in the file as written: comments, blank lines and lines without '=' count, and
+// a line longer than one read is one line.
+TEST(KeyValueRead, EachPairComesWithItsLineNumber) {
+  ScratchDir dir;
+  writeFile(dir.file("p.txt"), "% note\r\n\r\na = 1\r\nno pair\r\n" + std::string(150000, ' ') + "b = 2\r\nc=3");
+  Lines keys, values;
+  std::vector<int> lineNumbers;
+  StdoutCapture warning;
+  keyValueRead(dir.file("p.txt").c_str(), keys, values, &lineNumbers);
+  warning.finish();
+  EXPECT_EQ(keys, (Lines{"a", "b", "c"}));
+  EXPECT_EQ(lineNumbers, (std::vector<int>{3, 5, 6}));
+}
+
 // As an editor may save a parameter file: the mark would join the first key and make it unknown.
 TEST(KeyValueRead, AByteOrderMarkAtTheStartIsSkipped) {
   const std::string bom = "\xEF\xBB\xBF";
@@ -186,6 +200,37 @@ TEST(KeyValueRead, AByteOrderMarkAtTheStartIsSkipped) {
     keyValueRead(dir.file("p.txt").c_str(), keys, values);
     EXPECT_EQ(keys, row.keys) << row.bytes;
     EXPECT_EQ(values, row.values) << row.bytes;
+  }
+}
+
+// Every reader of text files takes the file as if the mark were not there.
+TEST(TextReaders, AByteOrderMarkAtTheStartReadsAsNothing) {
+  const struct {
+    const char* reader;
+    std::string bytes;
+    std::function<std::string(const std::string& path)> read;
+  } rows[] = {
+      {"strVecRead", "% comment\nfirst\nsecond\n",
+       [](const std::string& path) {
+         Lines lines;
+         strVecRead(path.c_str(), lines, '%');
+         return testing::PrintToString(lines);
+       }},
+      {"tableRead", "1\tnei\tni\n2\thau\thao\n",
+       [](const std::string& path) { return testing::PrintToString(tableRead(path.c_str())); }},
+      {"floatVecRead", "0.9 0.95\n1\n",
+       [](const std::string& path) {
+         std::vector<float> values;
+         floatVecRead(path.c_str(), values);
+         return testing::PrintToString(values);
+       }},
+      {"fileReadAll", "a\r\nb\n", [](const std::string& path) { return fileReadAll(path.c_str(), "r"); }},
+  };
+  ScratchDir dir;
+  for (const auto& row : rows) {
+    writeFile(dir.file("plain"), row.bytes);
+    writeFile(dir.file("marked"), "\xEF\xBB\xBF" + row.bytes);
+    EXPECT_EQ(row.read(dir.file("marked")), row.read(dir.file("plain"))) << row.reader;
   }
 }
 

@@ -51,3 +51,27 @@ TEST(ParamAtoi, AgreesWithStrtolInRange) {
     EXPECT_EQ(paramAtoi(text.c_str()), expected) << text;
   }
 }
+
+// What a parameter file or the command line may give for a whole-number key: what reads as a plain
+// number keeps its value; a quoted one reads as the number; anything else is refused, not read by
+// its leading digits.
+TEST(ParamWholeNumber, Table) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    int value;
+  } cases[] = {
+      {"7", true, 7}, {" \t7 ", true, 7}, {"-3", true, -3}, {"+5", true, 5}, {"007", true, 7}, {"-0", true, 0},
+      {"", true, 0}, {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
+      {"\"2000\"", true, 2000}, {"'2000'", true, 2000}, {"\" 12 \"", true, 12}, {"\"\"", true, 0},
+      {"150.7", false}, {"0.5", false}, {"yes", false}, {"2x", false}, {"1e12", false}, {"1e3", false},
+      {"5 apples", false}, {"2147483648", false}, {"-2147483649", false}, {"99999999999999999999999999", false},
+      {"-", false}, {"+", false}, {"+-1", false}, {"- 1", false}, {"\"2000", false}, {"\"2000'", false},
+      {"2000\"", false}, {"'", false}, {"0x10", false},
+  };
+  for (const Case& c : cases) {
+    int value = -99;
+    EXPECT_EQ(paramWholeNumber(c.text, value), c.accepted) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.accepted ? c.value : -99) << '"' << c.text << '"';
+  }
+}

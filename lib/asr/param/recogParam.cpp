@@ -1,6 +1,7 @@
 #include "recogParam.h"
 
 #include <array>
+#include <climits>
 
 #include "numberUtil.h"
 
@@ -92,7 +93,15 @@ bool recogParamFits(const recogParamKey& key, const std::string& value) {
   return key.kind == recogParamKind::integer || value.size() <= static_cast<size_t>(key.maxLength);
 }
 
-void recogParamAssign(recogParam& param, const recogParamKey& key, const std::string& value) {
-  if (key.kind == recogParamKind::text) param.*key.text = value;
-  else param.*key.number = paramAtoi(value.c_str());
+bool recogParamAssign(recogParam& param, const recogParamKey& key, const std::string& value) {
+  if (key.kind == recogParamKind::text) {
+    param.*key.text = value;
+    return true;
+  }
+  return paramWholeNumber(value, param.*key.number);
+}
+
+std::string recogParamNotANumber(const recogParamKey& key, const std::string& value) {
+  return std::string(key.name) + " = " + value + " is not a whole number from " + std::to_string(INT_MIN) + " to " +
+         std::to_string(INT_MAX);
 }

@@ -85,5 +85,10 @@ void recogParamSetDefaults(recogParam& param);
 // False when a text value is longer than its field; integers always fit.
 bool recogParamFits(const recogParamKey& key, const std::string& value);
 
-// Stores a text value whole, an integer value through paramAtoi.
-void recogParamAssign(recogParam& param, const recogParamKey& key, const std::string& value);
+// Stores a text value whole, an integer value read by paramWholeNumber; false, storing nothing,
+// for an integer value that is not a whole number of the int range.
+bool recogParamAssign(recogParam& param, const recogParamKey& key, const std::string& value);
+
+// The refusal of such a value, after the name of its source: "KEY = VALUE is not a whole number
+// from -2147483648 to 2147483647".
+std::string recogParamNotANumber(const recogParamKey& key, const std::string& value);
