@@ -11,6 +11,8 @@ std::string_view strTrimmed(std::string_view s);
 std::string_view strTrimmedRight(std::string_view s);
 // The text without a leading UTF-8 byte-order mark, which editors may put before the first line.
 std::string_view withoutByteOrderMark(std::string_view text);
+// The part of s without the blanks and TABs at either end.
+std::string_view withoutBlanksAround(std::string_view s);
 // Overwrites trailing blanks, TABs, CRs and LFs with zero bytes.
 void cStrTrimRight(char* s);
 // k delimiters give k+1 fields; an empty string gives none. append 0 clears fields first.

@@ -50,6 +50,7 @@ void dictClass::pronDictRead(const char* path, const macroClass& macro) {
 
 void dictClass::pronDictParse(std::string_view bytes, const char* fileName, const macroClass& macro) {
   size_t first = m_pronDict.size();
+  bytes = withoutByteOrderMark(bytes);
   std::string modelName;  // one buffer for the lookups, which take a string
   forEachLine(bytes, [&](std::string_view line) {
     if (line.empty() || line[0] == '%') return;
