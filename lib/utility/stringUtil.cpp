@@ -28,6 +28,12 @@ std::string_view strTrimmed(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
+std::string_view withoutBlanksAround(std::string_view s) {
+  size_t begin = s.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  return s.substr(begin, s.find_last_not_of(" \t") + 1 - begin);
+}
+
 void strTrim(std::string& s) {
   std::string_view kept = strTrimmed(s);
   size_t begin = static_cast<size_t>(kept.data() - s.data());

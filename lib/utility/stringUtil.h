@@ -9,6 +9,8 @@ void strTrim(std::string& s);
 std::string_view strTrimmed(std::string_view s);
 // The part of s without trailing white space.
 std::string_view strTrimmedRight(std::string_view s);
+// The part of s without the blanks and TABs at either end.
+std::string_view withoutBlanksAround(std::string_view s);
 // Overwrites trailing blanks, TABs, CRs and LFs with zero bytes.
 void cStrTrimRight(char* s);
 // k delimiters give k+1 fields; an empty string gives none. append 0 clears fields first.

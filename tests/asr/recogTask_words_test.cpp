@@ -19,7 +19,7 @@ struct WordsRun {
   int beginFrame = -1;
 };
 
-WordsRun assess(int useEpd, int getPitch) {
+recogParam assessParam() {
   recogParam param;
   recogTaskClass().recogParamRead((kWords + "assess.txt").c_str(), param);
   // The set's files are named from the project's root.
@@ -28,6 +28,11 @@ WordsRun assess(int useEpd, int getPitch) {
                             &param.scoreDiscountParamFile, &param.wavFile}) {
     if (!path->empty()) *path = projectRoot() + "/" + *path;
   }
+  return param;
+}
+
+WordsRun assess(int useEpd, int getPitch) {
+  recogParam param = assessParam();
   param.useEpd = useEpd;
   param.getPitch = getPitch;
   WordsRun run;
@@ -113,4 +118,41 @@ TEST(WordsVolumePitch, WholeUtteranceVolumesRepeatTheLastFrameAndPitchComesWithT
   }
   EXPECT_GT(voiced, 20);
   EXPECT_GT(run.result.m_node.back().end, lastFrame);
+}
+
+// A stray blank next to a word or a pronunciation of the wpa file, or a byte-order mark before
+// it, changes nothing: "read" keeps its pronunciation red, whose models the set holds.
+TEST(WordsWpaFile, StrayBlanksAndAByteOrderMarkChangeNothing) {
+  ScratchDir dir;
+  const std::string wpa = readFile(kWords + "words.wpa");
+  const std::string readEntry = "read\treed#red";
+  const size_t at = wpa.find(readEntry);
+  ASSERT_NE(at, std::string::npos);
+  auto withReadAs = [&](const std::string& lines) {
+    return wpa.substr(0, at) + lines + wpa.substr(at + readEntry.size());
+  };
+  struct Row {
+    const char* name;
+    std::string wpa;
+  };
+  const std::vector<Row> rows = {
+      {"a blank before the TAB", withReadAs("read\treed\nread \tred")},
+      {"a blank after a pronunciation", withReadAs("read\tred#reed ")},
+      {"a byte-order mark", "\xEF\xBB\xBF" + wpa},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    recogParam param = assessParam();
+    param.wpaFile = dir.file("words.wpa");
+    writeFile(param.wpaFile, row.wpa);
+    param.wavFile = kWords + "red_one.wav";
+    param.txtFile = "read one";
+    param.useEpd = 0;
+    TaskRun run = runTask(param);
+    for (const char* warning : {"Warning of model substitution", "is not in byte order"}) {
+      EXPECT_EQ(run.out.find(warning), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(run.result.m_path, "red-sp-one");
+    EXPECT_EQ(run.result.m_overallScore, 100.0f);
+  }
 }

@@ -11,6 +11,7 @@
 #include "fatalError.h"
 #include "fileUtil.h"
 #include "lineScanner.h"
+#include "stringUtil.h"
 
 namespace {
 
@@ -40,10 +41,14 @@ std::string_view tabField(std::string_view line, int k) {
   return line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
 }
 
+// Blanks around the word and around each pronunciation are not part of them: an editor's stray
+// blank would otherwise make a word no text uses, or a model name no set holds.
 void appendEnglishEntry(std::string_view word, std::string_view pronunciations, std::vector<wpaEntry>& out) {
   wpaEntry& entry = out.emplace_back();
-  entry.word.assign(word);
-  appendFields(pronunciations, '#', entry.pa);
+  entry.word.assign(withoutBlanksAround(word));
+  pronunciations = withoutBlanksAround(pronunciations);
+  entry.pa.reserve(fieldCount(pronunciations, '#'));
+  forEachField(pronunciations, '#', [&](std::string_view pa) { entry.pa.emplace_back(withoutBlanksAround(pa)); });
 }
 
 // Each pronunciation once, in the order of the lines.
@@ -122,7 +127,7 @@ void dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const
       }
     });
     wpaEntry& entry = out.emplace_back();
-    entry.word.assign(tabField(line, 0));
+    entry.word.assign(withoutBlanksAround(tabField(line, 0)));
     entry.pa.reserve(fieldCount(rows, ','));
     forEachField(rows, ',', [&](std::string_view row) { entry.pa.push_back(m_pinyinTable[decimalValue(row) - 1][3]); });
     appendFields(tabField(line, 3), ',', entry.tone);
@@ -133,11 +138,18 @@ void dictClass::wpaStringRead(const char* text, const char* language, std::vecto
   if (!isEnglish(language) && *text != '\0') {
     fatalErrorf("Unsupported language %s (line %d in %s)", language, __LINE__, DICT_SOURCE);
   }
-  forEachField(text, '@', [&](std::string_view item) {
+  forEachField(text, '@', [&](std::string_view written) {
+    std::string_view item = withoutBlanksAround(written);
     if (item.empty() || item[0] == '%') return;
-    size_t fieldNum = fieldCount(item, ' ');
-    if (fieldNum != 2) wrongFormat(item, fieldNum, std::string(item).c_str(), __LINE__);
+    // The first blank parts the word from its pronunciations, which hold none but around them.
     size_t blank = item.find(' ');
+    bool refused = blank == std::string_view::npos;
+    if (!refused) {
+      forEachField(item.substr(blank + 1), '#', [&](std::string_view pa) {
+        refused = refused || withoutBlanksAround(pa).find(' ') != std::string_view::npos;
+      });
+    }
+    if (refused) wrongFormat(written, fieldCount(written, ' '), std::string(written).c_str(), __LINE__);
     appendEnglishEntry(item.substr(0, blank), item.substr(blank + 1), out);
   });
 }

@@ -111,6 +111,7 @@ TEST_F(dictTest, PamLinesGiveEntriesWithTheirModels) {
       {"comment and empty line", true, "% phones\na a+b\n\nb b+sil k+ae\n",
        {{"a", {"a+b"}}, {"b", {"b+sil", "k+ae"}}}, kNoError, ""},
       {"tab after the word", true, "a\ta+b\nb \t b+sil\n", {{"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError, ""},
+      {"byte-order mark", true, "\xEF\xBB\xBF" "a a+b\n", {{"a", {"a+b"}}}, kNoError, ""},
       {"trailing blank, CR LF and a last CR", true, "a a+b \r\nb b+sil\t\r",
        {{"a", {"a+b"}}, {"b", {"b+sil"}}}, kNoError, ""},
       {"unknown model", true, "k k+iy\n", {{"k", {"k+sil"}}}, kNoError,
@@ -216,6 +217,20 @@ TEST_F(dictTest, WpaTextLines) {
       {"CR LF", "english", "a\tah\r\nb\tb_iy#b_ay\r\n", {{"a", {"ah"}, {}}, {"b", {"b_iy", "b_ay"}, {}}},
        kNoError, ""},
       {"1500-byte line", "english", "a\t" + longPa + "\n", {{"a", {longPa}, {}}}, kNoError, ""},
+      // Blanks around the word and its pronunciations are not part of them; inside they stay.
+      {"blank before the TAB", "english", "read \tr_eh_d\n", {{"read", {"r_eh_d"}, {}}}, kNoError, ""},
+      {"blanks around the pronunciations", "english", "read\t r_iy_d # r_eh_d \n",
+       {{"read", {"r_iy_d", "r_eh_d"}, {}}}, kNoError, ""},
+      {"blank before the word", "english", " a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}}, kNoError,
+       ""},
+      {"blanks only after the TAB", "english", "a\t  \n", {{"a", {}, {}}}, kNoError, ""},
+      {"blank inside a pronunciation", "english", "a\tah ey \n", {{"a", {"ah ey"}, {}}}, kNoError, ""},
+      {"byte-order mark", "english", "\xEF\xBB\xBF" "a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}},
+       kNoError, ""},
+      {"byte-order mark, then a comment", "english", "\xEF\xBB\xBF" "% words\na\tah\n", {{"a", {"ah"}, {}}}, kNoError,
+       ""},
+      {"byte-order mark inside a line stays", "english", "a\t\xEF\xBB\xBF" "ah\n",
+       {{"a", {"\xEF\xBB\xBF" "ah"}, {}}}, kNoError, ""},
       {"chinese rows 3 and 7", "chinese", chineseWpaLine(zhong, {3, 7}, {"1", "4"}) + "\n",
        {{zhong, {"py3", "py7"}, {"1", "4"}}}, kNoError, ""},
       chineseRefusal("chinese row 0", chineseWpaLine(zhong, {3, 0}, {"1", "1"})),
@@ -223,6 +238,10 @@ TEST_F(dictTest, WpaTextLines) {
       chineseRefusal("chinese row of three columns", chineseWpaLine(zhong, {5}, {"1"})),
       chineseRefusal("chinese row not a number", zhong + "\t2a\tx\t1\tx"),
       chineseRefusal("chinese empty row number", zhong + "\t1,,2\tx\t1,1,1\tx"),
+      {"chinese word with blanks", "chinese", " " + chineseWpaLine(zhong + " ", {3}, {"1"}) + "\n",
+       {{zhong, {"py3"}, {"1"}}}, kNoError, ""},
+      {"chinese, byte-order mark", "chinese", "\xEF\xBB\xBF" + chineseWpaLine(zhong, {3}, {"1"}) + "\n",
+       {{zhong, {"py3"}, {"1"}}}, kNoError, ""},
       {"chinese, four fields", "chinese", zhong + "\t1\tx\t1\n", {}, wrongFormat,
        "line=" + zhong + "\t1\tx\t1" + diagnostic + "token1.size()=4" + diagnostic},
       {"taiwanese", "taiwanese", "a\tah\n", {}, kNoError, ""},
@@ -270,6 +289,41 @@ TEST_F(dictTest, WpaStringForm) {
   EXPECT_EQ(threeFields.out,
             "Read WPA from the given string (line # in lib\\dict)...\n"
             "line=dog d_ao_g x (line=#, file=lib\\dict)\ntoken1.size()=3 (line=#, file=lib\\dict)\n");
+}
+
+// Blanks around an entry, its word and its pronunciations are not part of them; an entry
+// without a blank after its word, or with one inside a pronunciation, is refused as written.
+TEST_F(dictTest, WpaStringFormBlanks) {
+  struct Case {
+    const char* text;
+    std::vector<expectedEntry> entries;
+    std::string refused = "";  // the entry named by the refusal
+    size_t fields = 0;         // and its blank-separated field count
+  };
+  const std::vector<Case> cases = {
+      {"read  r_eh_d", {{"read", {"r_eh_d"}, {}}}},
+      {" read r_eh_d @ one w_ah_n ", {{"read", {"r_eh_d"}, {}}, {"one", {"w_ah_n"}, {}}}},
+      {"read\t r_iy_d # r_eh_d\t", {{"read", {"r_iy_d", "r_eh_d"}, {}}}},
+      {"cat k_ae_t@ @dog d_ao_g@ % skipped", {{"cat", {"k_ae_t"}, {}}, {"dog", {"d_ao_g"}, {}}}},
+      {"read r_iy d", {}, "read r_iy d", 3},
+      {"read #r_iy d", {}, "read #r_iy d", 3},
+      {" read ", {}, " read ", 3},
+      {"cat k_ae_t@read", {}, "read", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dictClass dict;
+    maskedOutcome outcome = outcomeOf([&] { dict.wpaStringRead(c.text, "english", dict.m_wpa); });
+    if (c.refused.empty()) {
+      EXPECT_EQ(outcome.error, kNoError);
+      EXPECT_EQ(outcome.out, "");
+      expectWpa(dict.m_wpa, c.entries);
+      continue;
+    }
+    EXPECT_EQ(outcome.error, "Wrong format of " + c.refused + " (line # in lib\\dict)");
+    EXPECT_EQ(outcome.out, "line=" + c.refused + " (line=#, file=lib\\dict)\ntoken1.size()=" + std::to_string(c.fields) +
+                               " (line=#, file=lib\\dict)\n");
+  }
 }
 
 TEST_F(dictTest, WpaExtensions) {
