@@ -12,6 +12,7 @@
 
 #include "CMel.h"
 #include "melGeometry.h"
+#include "stringUtil.h"
 #include "textFile.h"
 
 namespace {
@@ -59,19 +60,6 @@ void splitKeyValue(const std::string& line, std::string& key, std::string& value
   size_t start = text.find_first_not_of('=', eq);
   if (start == std::string::npos) return;
   value = text.substr(start, text.find('=', start) - start);
-}
-
-bool isQuote(char c) { return c == '"' || c == '\''; }
-
-// HTK configurations may quote a value as a string ("0.97"): the quotes are not part of it. A
-// quote at one end without its match at the other is left for the caller to refuse.
-bool unquote(std::string& value) {
-  const bool opens = !value.empty() && isQuote(value.front());
-  const bool closes = !value.empty() && isQuote(value.back());
-  if (!opens && !closes) return true;
-  if (value.size() < 2 || value.back() != value.front()) return false;
-  value = value.substr(1, value.size() - 2);
-  return true;
 }
 
 // The key that applies here: a key without a module prefix, or one prefixed for HPARM, without
@@ -131,8 +119,12 @@ void CMel::readConfig(const char* path, bool warnUnreadKeys) {
     if (written.empty()) continue;
     const std::string key = appliedKey(written);
     const bool known = isRead(key);
-    // Read without its quote, the value would be another one (0 for a number) without a word.
-    if (!unquote(value) && known) {
+    // HTK configurations may quote a value as a string ("0.97"): the quotes are not part of it.
+    // Read without its quote, an unbalanced value would be another one (0 for a number).
+    std::string_view unquoted;
+    if (strUnquoted(value, unquoted)) {
+      value = std::string(unquoted);
+    } else if (known) {
       melConfigRefuse(path, "%s=%s has an unbalanced quote (line %d)", written.c_str(), value.c_str(), lineNumber);
     }
     // SOURCEKIND and SOURCEFORMAT change nothing, nor does a key without a value.

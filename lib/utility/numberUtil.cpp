@@ -34,10 +34,8 @@ int paramAtoi(const char* text) {
 }
 
 bool paramWholeNumber(std::string_view text, int& value) {
+  if (!strUnquoted(strTrimmed(text), text)) return false;
   text = strTrimmed(text);
-  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
-    text = strTrimmed(text.substr(1, text.size() - 2));
-  }
   size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++at;

@@ -34,6 +34,15 @@ std::string_view withoutBlanksAround(std::string_view s) {
   return s.substr(begin, s.find_last_not_of(" \t") + 1 - begin);
 }
 
+bool strUnquoted(std::string_view s, std::string_view& unquoted) {
+  auto isQuote = [](char c) { return c == '"' || c == '\''; };
+  unquoted = s;
+  if (s.empty() || (!isQuote(s.front()) && !isQuote(s.back()))) return true;
+  if (s.size() < 2 || s.back() != s.front()) return false;
+  unquoted = s.substr(1, s.size() - 2);
+  return true;
+}
+
 void strTrim(std::string& s) {
   std::string_view kept = strTrimmed(s);
   size_t begin = static_cast<size_t>(kept.data() - s.data());

@@ -11,6 +11,9 @@ std::string_view strTrimmed(std::string_view s);
 std::string_view strTrimmedRight(std::string_view s);
 // The part of s without the blanks and TABs at either end.
 std::string_view withoutBlanksAround(std::string_view s);
+// A value quoted as a string ("0.97" or '0.97') without its quotes; false for a quote at one end
+// without its match at the other.
+bool strUnquoted(std::string_view s, std::string_view& unquoted);
 // Overwrites trailing blanks, TABs, CRs and LFs with zero bytes.
 void cStrTrimRight(char* s);
 // k delimiters give k+1 fields; an empty string gives none. append 0 clears fields first.
