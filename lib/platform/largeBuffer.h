@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // Asks the system to back the large, not yet touched buffer with huge pages where it can:
@@ -16,3 +17,15 @@ std::vector<T> largeVector(size_t n) {
   v.resize(n);
   return v;
 }
+
+// Zero-filled storage that is touched soon after it is taken. A block of 512 KiB or more is
+// mapped on its own, aligned to huge pages and advised onto them: on a virtual machine each
+// first touch of a small page can cost more than reading a kilobyte of text.
+struct zeroedBlockFree {
+  size_t mappedBytes;  // 0: the block came from calloc
+  void operator()(void* block) const;
+};
+using zeroedBlock = std::unique_ptr<void, zeroedBlockFree>;
+
+// At least bytes of zeros (null for 0); std::bad_alloc when memory runs out.
+zeroedBlock allocateZeroed(size_t bytes);
