@@ -191,6 +191,7 @@ FILE* textStreamFromFd(int fd, const char* mode, int64_t readEnd) {
 }
 
 size_t textFromFileBytes(char* bytes, size_t size) {
+  if (size == 0) return 0;
   static const char kMark[] = "\xEF\xBB\xBF";
   const size_t start = size >= 3 && std::memcmp(bytes, kMark, 3) == 0 ? 3 : 0;
   const char* const end = bytes + size;
