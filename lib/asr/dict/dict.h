@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "macro.h"
+#include "packedStrings.h"
 
 // One pronunciation: a syllable (Chinese), a phonetic-alphabet string such as "k_ae_t"
 // (English), or "sil" and "sp".
@@ -24,8 +25,8 @@ struct pronDictEntry {
 // One word and its alternative pronunciations.
 struct wpaEntry {
   std::string word;
-  std::vector<std::string> pa;    // phonetic-alphabet strings (English: phones joined by '_')
-  std::vector<std::string> tone;  // Chinese text files only: one tone string per pa; else empty
+  packedStrings pa;    // phonetic-alphabet strings (English: phones joined by '_')
+  packedStrings tone;  // Chinese text files only: one tone string per pa; else empty
 };
 
 class dictClass {
