@@ -224,6 +224,11 @@ TEST_F(dictTest, WpaTextLines) {
       {"blank before the word", "english", " a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}}, kNoError,
        ""},
       {"blanks only after the TAB", "english", "a\t  \n", {{"a", {}, {}}}, kNoError, ""},
+      {"nothing after the TAB", "english", "a\t\n", {{"a", {}, {}}}, kNoError, ""},
+      {"empty pronunciations", "english", "a\t#\nb\t b_iy #\nc\t # k\n",
+       {{"a", {"", ""}, {}}, {"b", {"b_iy", ""}, {}}, {"c", {"", "k"}, {}}}, kNoError, ""},
+      {"last line without LF, '#' in the word", "english", "a#b\tah\nc\tk", {{"a#b", {"ah"}, {}}, {"c", {"k"}, {}}},
+       kNoError, ""},
       {"blank inside a pronunciation", "english", "a\tah ey \n", {{"a", {"ah ey"}, {}}}, kNoError, ""},
       {"byte-order mark", "english", "\xEF\xBB\xBF" "a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}},
        kNoError, ""},
@@ -786,6 +791,22 @@ TEST_F(dictTest, RealEnglishWpa) {
   int cat = dict.wpaSearch("cat");
   ASSERT_GE(cat, 0);
   EXPECT_EQ(dict.m_wpa[static_cast<size_t>(cat)].pa, Strings{"k_ae_t"});
+  // The first and last lines, and lines of several pronunciations.
+  const struct {
+    const char* word;
+    Strings pa;
+  } lines[] = {{"'bout", {"b_aw_t"}},
+               {"a", {"ah", "ey"}},
+               {"zyuganov's", {"z_y_uw_g_aa_n_aa_v_z", "z_uw_g_aa_n_aa_v_z"}},
+               {"zywicki", {"z_ih_w_ih_k_iy"}}};
+  for (const auto& line : lines) {
+    int found = dict.wpaSearch(line.word);
+    ASSERT_GE(found, 0) << line.word;
+    EXPECT_EQ(dict.m_wpa[static_cast<size_t>(found)].pa, line.pa) << line.word;
+    EXPECT_TRUE(dict.m_wpa[static_cast<size_t>(found)].tone.empty()) << line.word;
+  }
+  EXPECT_EQ(dict.m_wpa.front().word, "'bout");
+  EXPECT_EQ(dict.m_wpa.back().word, "zywicki");
   int read = dict.wpaSearch("read");
   ASSERT_GE(read, 0);
   Strings readPa = dict.m_wpa[static_cast<size_t>(read)].pa.strings();
