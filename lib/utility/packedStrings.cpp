@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr unsigned kMoreBit = 0x80;
-
-// The length at at, and at moved past it.
-size_t readLength(const char*& at) {
+size_t packedStrings::readLength(const char*& at) {
   size_t length = 0;
   for (int shift = 0;; shift += 7) {
-    unsigned byte = static_cast<unsigned char>(*at++);
-    length |= static_cast<size_t>(byte & ~kMoreBit) << shift;
-    if ((byte & kMoreBit) == 0) return length;
+    size_t byte = static_cast<unsigned char>(*at++);
+    length |= (byte & (kMoreBit - 1)) << shift;
+    if (byte < kMoreBit) return length;
   }
 }
-
-}  // namespace
 
 std::string_view packedStrings::iterator::operator*() const {
   const char* at = m_at;
@@ -38,14 +31,12 @@ packedStrings::packedStrings(const std::vector<std::string>& items) {
   for (const std::string& item : items) push_back(item);
 }
 
-void packedStrings::push_back(std::string_view item) {
-  size_t length = item.size();
+void packedStrings::appendLongLength(size_t length) {
   while (length >= kMoreBit) {
-    m_bytes.push_back(static_cast<char>((length & (kMoreBit - 1)) | kMoreBit));
+    m_bytes += static_cast<char>((length & (kMoreBit - 1)) | kMoreBit);
     length >>= 7;
   }
-  m_bytes.push_back(static_cast<char>(length));
-  m_bytes.append(item);
+  m_bytes += static_cast<char>(length);
 }
 
 std::vector<std::string> packedStrings::strings() const {

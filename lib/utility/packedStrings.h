@@ -45,7 +45,14 @@ class packedStrings {
   bool empty() const { return m_bytes.empty(); }
   std::string_view operator[](size_t k) const { return *std::next(begin(), static_cast<std::ptrdiff_t>(k)); }
 
-  void push_back(std::string_view item);
+  void push_back(std::string_view item) {
+    if (item.size() < kMoreBit) {
+      m_bytes += static_cast<char>(item.size());
+    } else {
+      appendLongLength(item.size());
+    }
+    m_bytes.append(item);
+  }
   void clear() { m_bytes.clear(); }
   std::vector<std::string> strings() const;
 
@@ -53,5 +60,11 @@ class packedStrings {
   bool operator==(const std::vector<std::string>& items) const;
 
  private:
+  static constexpr size_t kMoreBit = 0x80;  // set in each length byte but the last
+
+  void appendLongLength(size_t length);
+  // The length at at, and at moved past it.
+  static size_t readLength(const char*& at);
+
   std::string m_bytes;
 };

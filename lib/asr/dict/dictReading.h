@@ -22,8 +22,9 @@ constexpr int kWpaFieldCountLine = 116;
 struct wpaEntry;
 
 // The English text wpa reader: appends the entry of each "word TAB pa#pa..." line of bytes;
-// '%' lines and empty lines are skipped; fileName names the file in messages.
-void appendEnglishWpaLines(std::string_view bytes, const char* fileName, std::vector<wpaEntry>& out);
+// '%' lines and empty lines are skipped; fileName names the file in messages. True when each
+// appended word comes after the entry before it in byte order.
+bool appendEnglishWpaLines(std::string_view bytes, const char* fileName, std::vector<wpaEntry>& out);
 
 // The order warning for entries[first..]: names the file and the first pair out of order.
 void warnOutOfOrder(const char* path, std::string_view word, std::string_view previous);

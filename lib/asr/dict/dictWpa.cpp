@@ -75,7 +75,7 @@ void dictClass::wpaRead(const char* path, const char* language) {
   } else if (strcmp(extension, "wpab") == 0 || strcmp(extension, "WPAB") == 0) {
     wpabRead(path);
   } else if (strcmp(extension, "wpa") == 0 || strcmp(extension, "WPA") == 0) {
-    wpaTextRead(path, language, m_wpa);
+    if (wpaTextRead(path, language, m_wpa)) return;  // the passes below would change nothing
   } else {
     fatalErrorf("Error in reading \"%s\": The only allowed extension are \"wpa\" and \"wpab\" (line %d of %s) \n",
                 path, __LINE__, DICT_SOURCE);
@@ -93,26 +93,25 @@ void dictClass::wpaAddendaRead(const char* path, const char* language) {
   wpaTextRead(path, language, m_wpaAddenda);
 }
 
-void dictClass::wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out) {
+bool dictClass::wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out) {
   out.clear();
-  if (*path == '\0') return;
+  if (*path == '\0') return true;
   if (isEnglish(language) || strcmp(language, "chinese") == 0) {
-    wpaTextParse(fileReadAll(path, "r"), path, language, out);
-  } else {
-    fclose(fopenOrFail(path, "r"));
+    return wpaTextParse(fileReadAll(path, "r"), path, language, out);
   }
+  fclose(fopenOrFail(path, "r"));
+  return true;
 }
 
 // The source line that a Chinese row number out of the pinyin table has always been reported at.
 constexpr int kPinyinRowLine = 126;
 
-void dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
+bool dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
                              std::vector<wpaEntry>& out) const {
   if (isEnglish(language)) {
-    appendEnglishWpaLines(bytes, fileName, out);
-    return;
+    return appendEnglishWpaLines(bytes, fileName, out);
   }
-  if (strcmp(language, "chinese") != 0) return;
+  if (strcmp(language, "chinese") != 0) return true;
   // One entry per line at most, so the entries are never moved by growth.
   out.reserve(out.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   forEachLine(bytes, [&](std::string_view line) {
@@ -132,6 +131,7 @@ void dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const
     forEachField(rows, ',', [&](std::string_view row) { entry.pa.push_back(m_pinyinTable[decimalValue(row) - 1][3]); });
     appendFields(tabField(line, 3), ',', entry.tone);
   });
+  return false;
 }
 
 void dictClass::wpaStringRead(const char* text, const char* language, std::vector<wpaEntry>& out) {
