@@ -30,11 +30,15 @@ size_t firstMarked(uint64_t mask) {
   return static_cast<size_t>(bit) / 8;
 }
 
+// The number of bytes marked in a mask: the marks moved to the low bit of each byte, summed
+// into the top byte by the multiplication (a popcount instruction is not in the baseline).
+size_t markCount(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kEveryByte) >> 56); }
+
 size_t newlineCount(std::string_view bytes) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   size_t count = 0;
-  for (; end - at >= 8; at += 8) count += static_cast<size_t>(std::popcount(bytesEqual(wordAt(at), '\n')));
+  for (; end - at >= 8; at += 8) count += markCount(bytesEqual(wordAt(at), '\n'));
   for (; at < end; ++at) count += *at == '\n';
   return count;
 }
