@@ -35,6 +35,8 @@ class packedStrings {
     const char* m_at = nullptr;
   };
 
+  using const_iterator = iterator;  // for the test printers, which take a list for a container by it
+
   packedStrings() = default;
   packedStrings(std::initializer_list<std::string_view> items);
   packedStrings(const std::vector<std::string>& items);  // NOLINT: stands in for a vector of strings
