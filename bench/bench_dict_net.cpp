@@ -1,6 +1,5 @@
 // Reading dictionaries and nets of realistic size: a generated English wpa of 130 000 words as
-// text and as wpab, the real English wpa of ../shared/data/english when it is there (also read by the
-// reader before the fast one, to compare), a pam of
+// text and as wpab, the real English wpa of ../shared/data/english when it is there, a pam of
 // 1500 entries, a merge of 10 000 addenda with the sort, a million lookups, and generated nets
 // of 50 000 nodes and a million links (tree and filler-loop shape) read from net text, from a
 // net file and from netb, and written with netPrint and netbWrite.
@@ -17,7 +16,6 @@
 #include "dict.h"
 #include "dictNetFixtures.h"
 #include "fileUtil.h"
-#include "formerWpaReader.h"
 #include "macroSetGenerator.h"
 #include "net.h"
 #include "quietStdout.h"
@@ -97,35 +95,13 @@ void BM_WpabGenerated(benchmark::State& state) {
   readWpa(state, benchFiles::get().write("generated.wpab", wpabBytes(generatedWpa())));
 }
 
-// The whole read of the real word list by the reader before the fast one and by today's, each
-// result made and destroyed within the iteration.
-template <class Read>
-void compareWpaRead(benchmark::State& state, Read read) {
+void BM_WpaTextReal(benchmark::State& state) {
   std::string path = realWpaPath();
   if (path.empty()) {
     state.SkipWithError("../shared/data/english is absent");
     return;
   }
-  size_t entries = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(entries = read(path));
-  reportFile(state, path);
-  state.counters["entries"] = static_cast<double>(entries);
-}
-
-void BM_WpaRead_former(benchmark::State& state) {
-  compareWpaRead(state, [](const std::string& path) {
-    std::vector<formerWpaEntry> entries;
-    formerWpaRead(path.c_str(), entries);
-    return entries.size();
-  });
-}
-
-void BM_WpaRead_current(benchmark::State& state) {
-  compareWpaRead(state, [](const std::string& path) {
-    dictClass dict;
-    dict.wpaRead(path.c_str(), "english");
-    return dict.m_wpa.size();
-  });
+  readWpa(state, path);
 }
 
 void BM_WpabReal(benchmark::State& state) {
@@ -317,8 +293,7 @@ void BM_NetbWrite(benchmark::State& state, netShape shape) {
 
 BENCHMARK(BM_WpaTextGenerated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WpabGenerated)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WpaRead_former)->Name("BM_WpaRead/former")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WpaRead_current)->Name("BM_WpaRead/current")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WpaTextReal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WpabReal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PamRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WpaMergeAndSort)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formerFileRead.h"
 #include "largeBuffer.h"
-#include "textFile.h"
 
 namespace formerMac {
 namespace {
@@ -461,22 +461,6 @@ void macReader::read(macroClass& set) {
 }
 
 
-// Three copies on the way in: the text stream's block, the stdio buffer and the pieces.
-std::string fileReadAll(const char* path) {
-  int64_t size = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(fileOpen(path, "r", &size), fclose);
-  if (!f) fail("Cannot open %s", path);
-  std::string content;
-  content.reserve(static_cast<size_t>(size));
-  char piece[1 << 16];
-  for (int64_t left = size; left > 0;) {
-    size_t n = fread_unlocked(piece, 1, static_cast<size_t>(std::min<int64_t>(left, sizeof piece)), f.get());
-    if (n == 0) break;
-    content.append(piece, n);
-    left -= static_cast<int64_t>(n);
-  }
-  return content;
-}
 
 // The byte ranges of a record that can hold values; the rest of a loaded record is zero. The
 // header comes last, so that a visitor may clear each range as it goes.
@@ -564,7 +548,7 @@ void macroClass::prepareModels() {
 
 int loadMacro(const char* path) {
   macroClass set;
-  std::string bytes = fileReadAll(path);
+  std::string bytes = formerFileReadAll(path);
   macReader(bytes, path).read(set);
   set.sortModels(0, set.m_modelNum - 1);
   set.prepareModels();

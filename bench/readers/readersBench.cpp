@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "dict.h"
 #include "formerMacReader.h"
+#include "formerWpaReader.h"
 #include "macro.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +36,30 @@ void BM_ReadMac(benchmark::State& state, bool former) {
   }
 }
 
+// Each result is made and destroyed within the iteration.
+void BM_ReadWpa(benchmark::State& state, bool former) {
+  const std::string path = sharedFile("english.wpa");
+  if (path.empty()) {
+    state.SkipWithError("../shared/data/english is absent");
+    return;
+  }
+  for (auto _ : state) {
+    if (former) {
+      std::vector<formerWpaEntry> entries;
+      formerWpaRead(path.c_str(), entries);
+      benchmark::DoNotOptimize(entries.data());
+    } else {
+      dictClass dict;
+      dict.wpaRead(path.c_str(), "english");
+      benchmark::DoNotOptimize(dict.m_wpa.data());
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_ReadMac, former, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadMac, current, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWpa, former, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWpa, current, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "dictReading.h"
-#include "fileUtil.h"
+#include "formerFileRead.h"
 #include "lineScanner.h"
 #include "stringUtil.h"
 
@@ -53,7 +53,7 @@ void parse(std::string_view bytes, const char* fileName, std::vector<formerWpaEn
 
 void formerWpaRead(const char* path, std::vector<formerWpaEntry>& out) {
   out.clear();
-  parse(fileReadAll(path, "r"), path, out);
+  parse(formerFileReadAll(path), path, out);
   sortIfUnsorted(out, 0, path);
   keepEachWordOnce(out, 0, path, "the pronunciations of all of them count", takeAllPronunciations);
 }
