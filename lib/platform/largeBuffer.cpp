@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 void adviseLargeBuffer(void* buffer, size_t bytes) {
   constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
@@ -12,6 +13,17 @@ void adviseLargeBuffer(void* buffer, size_t bytes) {
   uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(kHugePage - 1);
 #ifdef MADV_HUGEPAGE
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
+void mapPagesAhead(void* buffer, size_t bytes) {
+  if (buffer == nullptr || bytes == 0) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = reinterpret_cast<uintptr_t>(buffer) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+  // Older kernels refuse the advice; the pages are then mapped as they are first written.
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 #endif
 }
 

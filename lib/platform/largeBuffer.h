@@ -7,6 +7,10 @@
 // filling tens of megabytes page by page costs more than the work done on them.
 void adviseLargeBuffer(void* buffer, size_t bytes);
 
+// Maps every page of a buffer that is about to be filled whole in one call, instead of one fault
+// per page as it is filled; its content is left as it is.
+void mapPagesAhead(void* buffer, size_t bytes);
+
 // n value-initialised elements in storage advised before it is first touched.
 template <class T>
 std::vector<T> largeVector(size_t n) {

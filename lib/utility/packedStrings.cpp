@@ -33,10 +33,10 @@ packedStrings::packedStrings(const std::vector<std::string>& items) {
 
 void packedStrings::appendLongLength(size_t length) {
   while (length >= kMoreBit) {
-    m_bytes += static_cast<char>((length & (kMoreBit - 1)) | kMoreBit);
+    m_bytes.push_back(static_cast<char>((length & (kMoreBit - 1)) | kMoreBit));
     length >>= 7;
   }
-  m_bytes += static_cast<char>(length);
+  m_bytes.push_back(static_cast<char>(length));
 }
 
 std::vector<std::string> packedStrings::strings() const {

@@ -1,5 +1,5 @@
 #pragma once
-// A list of strings kept in one std::string, each item as its length (a base-128 varint, low
+// A list of strings kept in one byte string, each item as its length (a base-128 varint, low
 // bits first) followed by its bytes: a list of a few short items fits the string's own small
 // buffer, so that it costs no allocation. Any bytes and empty items are kept; no items and one
 // empty item differ.
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "compactBytes.h"
 
 class packedStrings {
  public:
@@ -49,7 +51,7 @@ class packedStrings {
 
   void push_back(std::string_view item) {
     if (item.size() < kMoreBit) {
-      m_bytes += static_cast<char>(item.size());
+      m_bytes.push_back(static_cast<char>(item.size()));
     } else {
       appendLongLength(item.size());
     }
@@ -68,5 +70,5 @@ class packedStrings {
   // The length at at, and at moved past it.
   static size_t readLength(const char*& at);
 
-  std::string m_bytes;
+  compactBytes m_bytes;
 };

@@ -1,11 +1,13 @@
 // The English text wpa reader walks the bytes once, eight at a time: a word list of a hundred
 // thousand lines is read at every run.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "dict.h"
 #include "dictReading.h"
+#include "largeBuffer.h"
 
 namespace {
 
@@ -56,6 +58,17 @@ const char* nextMark(const char* at, const char* end) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// a < b in unsigned byte order, a prefix first, as std::string compares; written out because
+// neighbouring words mostly differ in their first bytes, where a library call costs more than
+// the comparison.
+bool byteLess(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
 // Blanks around the word and around each pronunciation are not part of them: an editor's stray
 // blank would otherwise make a word no text uses, or a model name no set holds.
 std::string_view withoutBlanks(const char* begin, const char* end) {
@@ -68,7 +81,13 @@ std::string_view withoutBlanks(const char* begin, const char* end) {
 
 bool appendEnglishWpaLines(std::string_view bytes, const char* fileName, std::vector<wpaEntry>& out) {
   // One entry per line at most, so the entries are never moved by growth.
+  const bool fresh = out.capacity() == 0;
   out.reserve(out.size() + newlineCount(bytes) + 1);
+  // A word list of a hundred thousand entries fills megabytes page by page otherwise.
+  if (fresh) {
+    adviseLargeBuffer(out.data(), out.capacity() * sizeof(wpaEntry));
+    mapPagesAhead(out.data(), out.capacity() * sizeof(wpaEntry));
+  }
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   // Checked here, while the entry before is still at hand: the sort check and the merge of
@@ -90,7 +109,7 @@ bool appendEnglishWpaLines(std::string_view bytes, const char* fileName, std::ve
       if (*at == '\t') {
         if (++tabs == 1) {
           entry.word.assign(withoutBlanks(piece, at));
-          rising = rising && (out.size() < 2 || out[out.size() - 2].word < entry.word);
+          rising = rising && (out.size() < 2 || byteLess(out[out.size() - 2].word, entry.word));
           piece = at + 1;
         }
       } else if (tabs == 1) {
