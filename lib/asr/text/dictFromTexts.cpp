@@ -41,8 +41,8 @@ void appendChineseLine(const wpaEntry& entry, const std::unordered_map<std::stri
   for (std::string_view syllable : entry.pa) {
     auto row = rowOfSyllable.find(syllable);
     if (row == rowOfSyllable.end()) {
-      printf("Warning: Found no pinyin-table row for \"%.*s\" of \"%s\" in %s! (line %d in %s)\n",
-             static_cast<int>(syllable.size()), syllable.data(), entry.word.c_str(), path, __LINE__, DICT_SOURCE);
+      printf("Warning: Found no pinyin-table row for \"%s\" of \"%s\" in %s! (line %d in %s)\n",
+             std::string(syllable).c_str(), entry.word.c_str(), path, __LINE__, DICT_SOURCE);
       return;
     }
     if (!rows.empty()) rows += ',';
