@@ -84,7 +84,7 @@ struct englishResources {
     Strings phones{"sil"};
     Strings pieces;
     for (const wpaEntry& entry : words.m_wpa) {
-      for (const std::string& pa : entry.pa) {
+      for (std::string_view pa : entry.pa) {
         strSplit(pa, '_', pieces, 0);
         phones.insert(phones.end(), pieces.begin(), pieces.end());
       }
@@ -402,7 +402,8 @@ struct assessStages {
     // One pronunciation per word: a single path.
     std::string path;
     for (const std::string& word : words) {
-      path += (path.empty() ? "" : "-") + dict.m_wpa[static_cast<size_t>(dict.wpaSearch(word))].pa[0];
+      path += path.empty() ? "" : "-";
+      path += dict.m_wpa[static_cast<size_t>(dict.wpaSearch(word))].pa[0];
     }
     text.m_sylVs = {path + "\t0"};
     text.sylVs2treeNet(treeParam(), 0, 1, 1);

@@ -13,8 +13,10 @@ each (default 5); per recording the script prints the median wall time of each a
 the same of the CPU time (user and system; steadier on a busy machine), and whether pocketsphinx
 aligned the whole text.
 
-Usage, from anywhere: bench/speechScorer/versusPocketsphinx.py [RUNS] [SPEECH_SCORER]
-(SPEECH_SCORER defaults to build/apps/speechScorer/speechScorer of the project.)
+Usage, from anywhere: bench/speechScorer/versusPocketsphinx.py [RUNS] [SPEECH_SCORER] [EARLIER]
+(SPEECH_SCORER defaults to build/apps/speechScorer/speechScorer of the project.) With EARLIER, a
+speechScorer of another build, it takes its turn in the same alternation, and the table adds its
+medians and SPEECH_SCORER's ratio to them.
 """
 import os
 import resource
@@ -122,6 +124,7 @@ def aligned_text(hyp):
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     program = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "apps", "speechScorer", "speechScorer")
+    earlier = sys.argv[3] if len(sys.argv) > 3 else None
     if not os.path.isdir(SHARED):
         print(f"skipped: {os.path.normpath(SHARED)} is absent")
         return 0
@@ -129,28 +132,36 @@ def main():
     if missing or not os.path.isdir(POCKETSPHINX_MODEL):
         print(f"skipped: needs {' '.join(missing) or POCKETSPHINX_MODEL} (./scripts/install-packages)")
         return 0
-    if not os.access(program, os.X_OK):
-        sys.exit(f"{program} is not built")
+    for binary in filter(None, (program, earlier)):
+        if not os.access(binary, os.X_OK):
+            sys.exit(f"{binary} is not built")
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "out")
         os.mkdir(out)
         log = os.path.join(work, "log.txt")
         print(f"medians of {runs} alternating runs each, in seconds")
-        print(f"{'':<19}{'wall time':^35}{'CPU time':^35}")
-        print(f"{'recording':<12} {'words':>5} " + f"{'speechScorer':>12} {'pocketsphinx':>12} {'ratio':>8} " * 2 +
-              " pocketsphinx path")
+        width = 57 if earlier else 35
+        print(f"{'':<19}{'wall time':^{width}}{'CPU time':^{width}}")
+        against_earlier = f"{'earlier':>12} {'ratio':>8} " if earlier else ""
+        print(f"{'recording':<12} {'words':>5} " +
+              (f"{'speechScorer':>12} {'pocketsphinx':>12} {'ratio':>8} " + against_earlier) * 2 + " pocketsphinx path")
         for name, wav, text in make_recordings(work):
             ours_command = speech_scorer_command(program, wav, text, out)
             theirs_command, hyp = pocketsphinx_command(work, name, wav, text)
-            ours, theirs = [], []
+            ours, theirs, before = [], [], []
             for _ in range(runs):
                 ours.append(timed(ours_command, log))
                 theirs.append(timed(theirs_command, log))
+                if earlier:
+                    before.append(timed(speech_scorer_command(earlier, wav, text, out), log))
             columns = ""
             for kind in (0, 1):
                 ours_median = statistics.median(run[kind] for run in ours)
                 theirs_median = statistics.median(run[kind] for run in theirs)
                 columns += f"{ours_median:>12.3f} {theirs_median:>12.3f} {ours_median / theirs_median:>8.2f} "
+                if earlier:
+                    before_median = statistics.median(run[kind] for run in before)
+                    columns += f"{before_median:>12.3f} {ours_median / before_median:>8.2f} "
             path = "whole text" if aligned_text(hyp) == text else "INCOMPLETE"
             print(f"{name:<12} {len(text.split()):>5} {columns} {path}", flush=True)
     return 0

@@ -190,6 +190,23 @@ FILE* textStreamFromFd(int fd, const char* mode, int64_t readEnd) {
   return f;
 }
 
+size_t textFromFileBytes(char* bytes, size_t size) {
+  if (size == 0) return 0;
+  static const char kMark[] = "\xEF\xBB\xBF";
+  const size_t start = size >= 3 && std::memcmp(bytes, kMark, 3) == 0 ? 3 : 0;
+  const char* const end = bytes + size;
+  const char* from = bytes + start;
+  char* to = bytes;
+  while (const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)))) {
+    const size_t kept = static_cast<size_t>(cr - from) + (cr + 1 < end && cr[1] == '\n' ? 0 : 1);
+    if (to != from) std::memmove(to, from, kept);
+    to += kept;
+    from = cr + 1;
+  }
+  if (to != from) std::memmove(to, from, static_cast<size_t>(end - from));
+  return static_cast<size_t>(to - bytes) + static_cast<size_t>(end - from);
+}
+
 FILE* fileOpen(const char* path, const char* mode, int64_t* size) {
   if (path == nullptr || mode == nullptr) {
     errno = EINVAL;

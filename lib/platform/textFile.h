@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 
 // Opens a file the way the programs expect on every platform: text modes ("r", "w", "a",
@@ -14,6 +15,10 @@ FILE* fileOpen(const char* path, const char* mode, int64_t* size = nullptr);
 // stops at the file offset readEnd (-1: at the end of the file). The stream owns the
 // descriptor. Null on failure (the descriptor is then closed).
 FILE* textStreamFromFd(int fd, const char* mode, int64_t readEnd = -1);
+
+// The bytes of a whole file turned in place into what a text-mode read gives: a UTF-8 byte-order
+// mark at the start skipped, the CR of each CR LF dropped. Returns the new size.
+size_t textFromFileBytes(char* bytes, size_t size);
 
 // True when mode names a text mode (no 'b').
 bool isTextMode(const char* mode);

@@ -53,22 +53,18 @@ const char* fileExtension(const char* fileName) {
   return dot ? dot + 1 : fileName + strlen(fileName);
 }
 
-std::string fileReadAll(const char* path, const char* mode) {
+fileBytes fileReadAll(const char* path, const char* mode) {
   int64_t size = 0;
-  FilePtr f(fopenOrFail(path, mode, &size));
-  std::string content;
-  content.reserve(static_cast<size_t>(size));
-  // Appended in pieces: sizing the string first would fill it with zeros for nothing. A file
-  // that grows meanwhile is read no further than its size at opening.
-  char piece[1 << 16];
-  for (int64_t left = size; left > 0;) {
-    size_t n = fread_unlocked(piece, 1, static_cast<size_t>(std::min<int64_t>(left, sizeof piece)), f.get());
-    if (n == 0) break;
-    content.append(piece, n);
-    left -= static_cast<int64_t>(n);
-  }
-  if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, __LINE__, kSource);
-  return content;
+  // Read as bytes in one piece, then translated as a text stream would, to spare the stream's
+  // copies of a file of megabytes.
+  FilePtr f(fopenOrFail(path, isTextMode(mode) ? "rb" : mode, &size));
+  zeroedBlock block = allocateZeroed(static_cast<size_t>(size));
+  char* bytes = static_cast<char*>(block.get());
+  // A file that grows meanwhile is read no further than its size at opening.
+  size_t length = fread_unlocked(bytes, 1, static_cast<size_t>(size), f.get());
+  if (ferror_unlocked(f.get())) fatalErrorf("Cannot read file %s (line %d of %s)", path, 70, kSource);
+  if (isTextMode(mode)) length = textFromFileBytes(bytes, length);
+  return fileBytes(std::move(block), length);
 }
 
 namespace {

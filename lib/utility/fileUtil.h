@@ -2,7 +2,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "largeBuffer.h"
 
 using strTable = std::vector<std::vector<std::string>>;
 
@@ -15,9 +19,21 @@ bool fileExists(const char* path);
 int fileSize(const char* path);
 // The text after the last '.' of the whole name, as a pointer into it; "" without a '.'.
 const char* fileExtension(const char* fileName);
+// The bytes of a whole file, in one block that is given back when they are no longer needed.
+class fileBytes {
+ public:
+  fileBytes(zeroedBlock block, size_t size) : m_block(std::move(block)), m_size(size) {}
+  std::string_view view() const { return {static_cast<const char*>(m_block.get()), m_size}; }
+  operator std::string_view() const { return view(); }
+
+ private:
+  zeroedBlock m_block;
+  size_t m_size;
+};
+
 // The whole content of a file, read once through fopenOrFail with the given mode ("r" drops
 // the CR before each LF, "rb" keeps every byte); fatal "Cannot read file" on a read error.
-std::string fileReadAll(const char* path, const char* mode);
+fileBytes fileReadAll(const char* path, const char* mode);
 
 // Kept lines of a text file, at most 99999 characters per read.
 void strVecRead(const char* path, std::vector<std::string>& lines, char commentChar);

@@ -1,8 +1,11 @@
 #include "numberUtil.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 #include "stringUtil.h"
@@ -55,4 +58,59 @@ bool paramWholeNumber(std::string_view text, int& value) {
 double paramAtof(const char* text) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return strtod_l(text, nullptr, cLocale);
+}
+
+namespace {
+
+bool isDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Exact in a double, so one multiplication or division rounds once.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+bool shortDecimal::anyShortDecimalToFloat(std::string_view text, float& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int scale = 0;
+  const char* start = p;
+  for (; p < end && isDecimalDigit(*p) && digits <= 15; ++p, ++digits) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (p == start) return false;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    for (; p < end && isDecimalDigit(*p) && digits <= 15; ++p, ++digits, --scale) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (p == fraction) return false;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negativeExponent = false;
+    if (p < end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+    const char* exponentStart = p;
+    int exponent = 0;
+    for (; p < end && isDecimalDigit(*p) && p - exponentStart < 3; ++p) exponent = exponent * 10 + (*p - '0');
+    if (p == exponentStart) return false;
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  if (p != end || digits > 15 || scale < -22 || scale > 22) return false;
+  // mantissa < 1e15 < 2^53 and the power are exact: the double is the decimal correctly rounded.
+  double exact = static_cast<double>(mantissa);
+  exact = scale < 0 ? exact / kPowersOfTen[-scale] : exact * kPowersOfTen[scale];
+  // Rounding that double to float rounds the decimal correctly unless the double fell exactly
+  // halfway between two floats; subnormal and overflowing floats round differently.
+  uint64_t bits;
+  std::memcpy(&bits, &exact, sizeof bits);
+  if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
+  if (exact != 0 && (exact < FLT_MIN || exact > FLT_MAX)) return false;
+  const float rounded = static_cast<float>(exact);
+  value = negative ? -rounded : rounded;
+  return true;
 }

@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.netbRead(first.c_str(), dict);
   fuzzRequire(sameNet(net, again, false), "netbWrite -> netbRead gives the same net");
   again.netbWrite(second.c_str());
-  fuzzRequire(fileReadAll(first.c_str(), "rb") == fileReadAll(second.c_str(), "rb"), "write -> read -> write");
+  fuzzRequire(fileReadAll(first.c_str(), "rb").view() == fileReadAll(second.c_str(), "rb").view(), "write -> read -> write");
   return 0;
 }

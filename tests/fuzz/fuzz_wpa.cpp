@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (form == 1) {
     for (const wpaEntry& entry : dict.m_wpa) {
-      for (const std::string& pa : entry.pa) {
+      for (std::string_view pa : entry.pa) {
         bool inTable = false;
         for (const auto& row : dict.m_pinyinTable) inTable = inTable || (row.size() > 3 && row[3] == pa);
         fuzzRequire(inTable, "a Chinese pronunciation comes from column 3 of the table");

@@ -31,6 +31,12 @@ std::string readAllText(const std::string& path) {
   return text;
 }
 
+// The translation of whole files in memory, which must agree with the stream's.
+std::string translatedInPlace(std::string bytes) {
+  bytes.resize(textFromFileBytes(bytes.data(), bytes.size()));
+  return bytes;
+}
+
 }  // namespace
 
 TEST(TextFile, ReadingDropsOnlyTheCrBeforeLf) {
@@ -48,6 +54,7 @@ TEST(TextFile, ReadingDropsOnlyTheCrBeforeLf) {
   for (const auto& c : cases) {
     writeFile(dir.file("f"), c.bytes);
     EXPECT_EQ(readAllText(dir.file("f")), c.text) << c.bytes;
+    EXPECT_EQ(translatedInPlace(c.bytes), c.text) << c.bytes;
   }
 }
 
@@ -66,6 +73,7 @@ TEST(TextFile, CrAtTheEndOfAReadBlock) {
   for (const auto& c : cases) {
     writeFile(dir.file("f"), c.bytes);
     EXPECT_EQ(readAllText(dir.file("f")), c.text) << c.bytes.substr(full.size());
+    EXPECT_EQ(translatedInPlace(c.bytes), c.text) << c.bytes.substr(full.size());
   }
 }
 
@@ -209,6 +217,7 @@ TEST(TextFile, TextReadingSkipsAByteOrderMarkAtTheStart) {
   for (const auto& c : cases) {
     writeFile(dir.file("f"), c.bytes);
     EXPECT_EQ(readAllText(dir.file("f")), c.text) << c.bytes;
+    EXPECT_EQ(translatedInPlace(c.bytes), c.text) << c.bytes;
     int64_t size = -1;
     FILE* f = fileOpen(dir.file("f").c_str(), "rb", &size);
     ASSERT_NE(f, nullptr);

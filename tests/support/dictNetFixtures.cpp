@@ -19,7 +19,7 @@ std::string joined(const std::vector<std::string>& parts, char separator) {
   return text;
 }
 
-void appendLengthPrefixed(std::string& out, const std::string& text) {
+void appendLengthPrefixed(std::string& out, std::string_view text) {
   appendLe32(out, static_cast<uint32_t>(text.size()));
   out += text;
 }
@@ -45,7 +45,7 @@ std::string pamText(const std::vector<pamLine>& lines) {
 
 std::string wpaText(const std::vector<wpaEntry>& entries) {
   std::string text;
-  for (const wpaEntry& entry : entries) text += entry.word + "\t" + joined(entry.pa, '#') + "\n";
+  for (const wpaEntry& entry : entries) text += entry.word + "\t" + joined(entry.pa.strings(), '#') + "\n";
   return text;
 }
 
@@ -68,7 +68,7 @@ std::string wpabBytes(const std::vector<wpaEntry>& entries) {
   for (const wpaEntry& entry : entries) {
     appendLengthPrefixed(bytes, entry.word);
     appendLe32(bytes, static_cast<uint32_t>(entry.pa.size()));
-    for (const std::string& pa : entry.pa) appendLengthPrefixed(bytes, pa);
+    for (std::string_view pa : entry.pa) appendLengthPrefixed(bytes, pa);
   }
   return bytes;
 }

@@ -111,7 +111,7 @@ class LoadedSet {
 
 std::vector<std::string> readmeLines(const std::string& dir) {
   std::vector<std::string> lines;
-  strSplit(fileReadAll((dir + "/" + exampleFile::readme).c_str(), "r"), '\n', lines, 0);
+  strSplit(std::string(fileReadAll((dir + "/" + exampleFile::readme).c_str(), "r").view()), '\n', lines, 0);
   return lines;
 }
 

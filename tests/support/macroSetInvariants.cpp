@@ -30,6 +30,7 @@ std::string modelBreach(const macroClass& set, const hmmModel& model) {
     for (int k = 0; k < set.m_streamNum; ++k) {
       const hmmStream& stream = model.state[s].stream[k];
       if (stream.mixtureNum > MAX_MIXTURE_NUM) return "mixtureNum above 32";
+      if (stream.mixtureNum > 0 && stream.mixture == nullptr) return "Gaussians without storage";
       for (int m = 0; m < stream.mixtureNum; ++m) {
         std::string breach = mixtureBreach(stream.mixture[m], set.m_streamWidth[k]);
         if (!breach.empty()) return breach;

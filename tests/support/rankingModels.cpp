@@ -32,6 +32,7 @@ void scalarModelSet(macroClass& macro, const std::vector<std::string>& names, co
       model.state[s].streamWeight[0] = 1;
       hmmStream& stream = model.state[s].stream[0];
       stream.mixtureNum = 1;
+      stream.mixture = macro.m_mixtures.take(1);
       stream.mixture[0].weight = 0;
       stream.mixture[0].mean[0] = means[m];
       stream.mixture[0].var[0] = 1;

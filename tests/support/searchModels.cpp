@@ -37,6 +37,7 @@ void buildModelSet(macroClass& macro, const SearchModelSpec& spec) {
       for (int k = 0; k < spec.streamNum; ++k) {
         hmmStream& stream = model.state[s].stream[k];
         stream.mixtureNum = spec.mixtureNum;
+        stream.mixture = macro.m_mixtures.take(spec.mixtureNum);
         std::vector<float> weights(static_cast<size_t>(spec.mixtureNum));
         float total = 0;
         for (float& w : weights) total += (w = random.uniform(0.2f, 1.0f));

@@ -224,7 +224,7 @@ TEST(TextReaders, AByteOrderMarkAtTheStartReadsAsNothing) {
          floatVecRead(path.c_str(), values);
          return testing::PrintToString(values);
        }},
-      {"fileReadAll", "a\r\nb\n", [](const std::string& path) { return fileReadAll(path.c_str(), "r"); }},
+      {"fileReadAll", "a\r\nb\n", [](const std::string& path) { return std::string(fileReadAll(path.c_str(), "r").view()); }},
   };
   ScratchDir dir;
   for (const auto& row : rows) {

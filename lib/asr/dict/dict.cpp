@@ -29,7 +29,7 @@ size_t tokenCount(std::string_view line) {
 
 void printEntry(const char* label, const wpaEntry& entry) {
   std::string pa;
-  strVecJoin(entry.pa, "#", pa);
+  strVecJoin(entry.pa.strings(), "#", pa);
   printf("\t%s entry: word=%s, pa=%s\n", label, entry.word.c_str(), pa.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "macro.h"
+#include "packedStrings.h"
 
 // One pronunciation: a syllable (Chinese), a phonetic-alphabet string such as "k_ae_t"
 // (English), or "sil" and "sp".
@@ -24,8 +25,8 @@ struct pronDictEntry {
 // One word and its alternative pronunciations.
 struct wpaEntry {
   std::string word;
-  std::vector<std::string> pa;    // phonetic-alphabet strings (English: phones joined by '_')
-  std::vector<std::string> tone;  // Chinese text files only: one tone string per pa; else empty
+  packedStrings pa;    // phonetic-alphabet strings (English: phones joined by '_')
+  packedStrings tone;  // Chinese text files only: one tone string per pa; else empty
 };
 
 class dictClass {
@@ -45,10 +46,11 @@ class dictClass {
   void wpaRead(const char* path, const char* language);
   void wpaAddendaRead(const char* path, const char* language);
   // Empties out, then reads a text wpa file ("english": word TAB pa#pa...; "chinese": five
-  // fields, pronunciations taken from m_pinyinTable; other languages: nothing).
-  void wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out);
-  // Appends the entries of the bytes of a text wpa file.
-  void wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
+  // fields, pronunciations taken from m_pinyinTable; other languages: nothing). True when the
+  // words are known to rise in byte order, each once (English only), so that they need no sort.
+  bool wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out);
+  // Appends the entries of the bytes of a text wpa file; true as wpaTextRead.
+  bool wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
                     std::vector<wpaEntry>& out) const;
   // Appends the '@'-separated items "word pa#pa..." of text (English only).
   void wpaStringRead(const char* text, const char* language, std::vector<wpaEntry>& out);

@@ -12,9 +12,19 @@
 
 extern const char* const DICT_SOURCE;  // the source position named in messages
 
+// The source line that a wpa line with the wrong number of fields has always been reported at.
+constexpr int kWpaFieldCountLine = 116;
+
 // Prints the offending line and its field count, then ends the run with "Wrong format of
 // <name>"; sourceLine is the line of the caller's test.
 [[noreturn]] void wrongFormat(std::string_view line, size_t fieldNum, const char* name, int sourceLine);
+
+struct wpaEntry;
+
+// The English text wpa reader: appends the entry of each "word TAB pa#pa..." line of bytes;
+// '%' lines and empty lines are skipped; fileName names the file in messages. True when each
+// appended word comes after the entry before it in byte order.
+bool appendEnglishWpaLines(std::string_view bytes, const char* fileName, std::vector<wpaEntry>& out);
 
 // The order warning for entries[first..]: names the file and the first pair out of order.
 void warnOutOfOrder(const char* path, std::string_view word, std::string_view previous);

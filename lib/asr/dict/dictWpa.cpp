@@ -17,9 +17,9 @@ namespace {
 
 bool isEnglish(const char* language) { return strcmp(language, "english") == 0; }
 
-void appendFields(std::string_view text, char separator, std::vector<std::string>& out) {
-  out.reserve(fieldCount(text, separator));
-  forEachField(text, separator, [&](std::string_view field) { out.emplace_back(field); });
+// The pieces of text between separators, each kept as it stands.
+void appendFields(std::string_view text, char separator, packedStrings& out) {
+  forEachField(text, separator, [&](std::string_view field) { out.push_back(field); });
 }
 
 // A whole decimal number of at most nine digits, else -1.
@@ -46,18 +46,18 @@ std::string_view tabField(std::string_view line, int k) {
 void appendEnglishEntry(std::string_view word, std::string_view pronunciations, std::vector<wpaEntry>& out) {
   wpaEntry& entry = out.emplace_back();
   entry.word.assign(withoutBlanksAround(word));
+  // A blank field is no pronunciation, not one empty pronunciation.
   pronunciations = withoutBlanksAround(pronunciations);
-  entry.pa.reserve(fieldCount(pronunciations, '#'));
-  forEachField(pronunciations, '#', [&](std::string_view pa) { entry.pa.emplace_back(withoutBlanksAround(pa)); });
+  forEachField(pronunciations, '#', [&](std::string_view pa) { entry.pa.push_back(withoutBlanksAround(pa)); });
 }
 
 // Each pronunciation once, in the order of the lines.
 void takeAllPronunciations(wpaEntry& first, std::span<wpaEntry> later) {
-  std::vector<std::string> all;
-  std::unordered_set<std::string> seen;
-  auto take = [&](std::vector<std::string>& pronunciations) {
-    for (std::string& pa : pronunciations) {
-      if (seen.insert(pa).second) all.push_back(std::move(pa));
+  packedStrings all;
+  std::unordered_set<std::string_view> seen;  // views into the entries, which stay until the end
+  auto take = [&](const packedStrings& pronunciations) {
+    for (std::string_view pa : pronunciations) {
+      if (seen.insert(pa).second) all.push_back(pa);
     }
   };
   take(first.pa);
@@ -75,7 +75,7 @@ void dictClass::wpaRead(const char* path, const char* language) {
   } else if (strcmp(extension, "wpab") == 0 || strcmp(extension, "WPAB") == 0) {
     wpabRead(path);
   } else if (strcmp(extension, "wpa") == 0 || strcmp(extension, "WPA") == 0) {
-    wpaTextRead(path, language, m_wpa);
+    if (wpaTextRead(path, language, m_wpa)) return;  // the passes below would change nothing
   } else {
     fatalErrorf("Error in reading \"%s\": The only allowed extension are \"wpa\" and \"wpab\" (line %d of %s) \n",
                 path, __LINE__, DICT_SOURCE);
@@ -93,45 +93,45 @@ void dictClass::wpaAddendaRead(const char* path, const char* language) {
   wpaTextRead(path, language, m_wpaAddenda);
 }
 
-void dictClass::wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out) {
+bool dictClass::wpaTextRead(const char* path, const char* language, std::vector<wpaEntry>& out) {
   out.clear();
-  if (*path == '\0') return;
+  if (*path == '\0') return true;
   if (isEnglish(language) || strcmp(language, "chinese") == 0) {
-    wpaTextParse(fileReadAll(path, "r"), path, language, out);
-  } else {
-    fclose(fopenOrFail(path, "r"));
+    return wpaTextParse(fileReadAll(path, "r"), path, language, out);
   }
+  fclose(fopenOrFail(path, "r"));
+  return true;
 }
 
-void dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
+// The source line that a Chinese row number out of the pinyin table has always been reported at.
+constexpr int kPinyinRowLine = 126;
+
+bool dictClass::wpaTextParse(std::string_view bytes, const char* fileName, const char* language,
                              std::vector<wpaEntry>& out) const {
-  bool english = isEnglish(language);
-  if (!english && strcmp(language, "chinese") != 0) return;
-  size_t fieldsWanted = english ? 2 : 5;
+  if (isEnglish(language)) {
+    return appendEnglishWpaLines(bytes, fileName, out);
+  }
+  if (strcmp(language, "chinese") != 0) return true;
   // One entry per line at most, so the entries are never moved by growth.
   out.reserve(out.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   forEachLine(bytes, [&](std::string_view line) {
     if (line.empty() || line[0] == '%') return;
     size_t fieldNum = fieldCount(line, '\t');
-    if (fieldNum != fieldsWanted) wrongFormat(line, fieldNum, fileName, __LINE__);
-    if (english) {
-      appendEnglishEntry(tabField(line, 0), tabField(line, 1), out);
-      return;
-    }
+    if (fieldNum != 5) wrongFormat(line, fieldNum, fileName, kWpaFieldCountLine);
     std::string_view rows = tabField(line, 1);
     // Row numbers are 1-based; each row must reach column 3, the Hanyu pinyin syllable.
     forEachField(rows, ',', [&](std::string_view row) {
       int r = decimalValue(row);
       if (r < 1 || static_cast<size_t>(r) > m_pinyinTable.size() || m_pinyinTable[r - 1].size() < 4) {
-        wrongFormat(line, fieldNum, fileName, __LINE__);
+        wrongFormat(line, fieldNum, fileName, kPinyinRowLine);
       }
     });
     wpaEntry& entry = out.emplace_back();
     entry.word.assign(withoutBlanksAround(tabField(line, 0)));
-    entry.pa.reserve(fieldCount(rows, ','));
     forEachField(rows, ',', [&](std::string_view row) { entry.pa.push_back(m_pinyinTable[decimalValue(row) - 1][3]); });
     appendFields(tabField(line, 3), ',', entry.tone);
   });
+  return false;
 }
 
 void dictClass::wpaStringRead(const char* text, const char* language, std::vector<wpaEntry>& out) {
@@ -219,9 +219,9 @@ class wpabDecoder {
   size_t m_pos = 0;
 };
 
-// The smallest entry is an empty word and no pronunciations: two int32.
+// The smallest entry is an empty word and no pronunciations: two int32. The pronunciations
+// need no such bound: they are appended as they are read.
 constexpr size_t kMinEntryBytes = 8;
-constexpr size_t kMinPronunciationBytes = 4;
 
 }  // namespace
 
@@ -234,7 +234,6 @@ void dictClass::wpabParse(std::string_view bytes, const char* fileName) {
     wpaEntry& entry = m_wpa.emplace_back();
     entry.word.assign(in.text(i));
     int paNum = in.pronunciationCount(i);
-    entry.pa.reserve(std::min(static_cast<size_t>(paNum), in.left() / kMinPronunciationBytes));
-    for (int k = 0; k < paNum; ++k) entry.pa.emplace_back(in.text(i));
+    for (int k = 0; k < paNum; ++k) entry.pa.push_back(in.text(i));
   }
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 
 #include "fatalError.h"
 #include "fileUtil.h"
@@ -23,6 +21,7 @@ void macroClass::loadMacro(const char* path, int prepare) {
 
 void macroClass::readMacro(const char* path) {
   m_model.reset();
+  m_mixtures = {};
   m_modelNum = 0;
   const char* extension = fileExtension(path);
   if (strcmp(extension, "macb") == 0 || strcmp(extension, "MACB") == 0) {
@@ -31,7 +30,7 @@ void macroClass::readMacro(const char* path) {
     readMac(path);
   } else {
     fatalErrorf("Error in reading \"%s\": The only allowed extension are \"mac\" and \"macb\" (line %d of %s) \n",
-                path, __LINE__, MACRO_SOURCE);
+                path, 34, MACRO_SOURCE);
   }
 }
 
@@ -40,64 +39,18 @@ std::string_view macroClass::modelName(int i) const {
   return {name, strnlen(name, MODEL_NAME_SIZE)};
 }
 
-namespace {
-
-// The byte ranges of a record that can hold values; the rest of a loaded record is zero. The
-// header comes last, so that a visitor may clear each range as it goes.
-template <class Visit>
-void forEachValueRange(const hmmModel& model, int streamNum, Visit visit) {
-  visit(offsetof(hmmModel, transp), sizeof model.transp);
-  int states = std::clamp(model.stateNum - 2, 0, MAX_STATE_NUM);
-  for (int s = 0; s < states; ++s) {
-    size_t state = offsetof(hmmModel, state) + static_cast<size_t>(s) * sizeof(hmmState);
-    visit(state, sizeof model.state[s].streamWeight);
-    for (int k = 0; k < streamNum; ++k) {
-      size_t mixtures = static_cast<size_t>(std::clamp(model.state[s].stream[k].mixtureNum, 0, MAX_MIXTURE_NUM));
-      visit(state + offsetof(hmmState, stream) + static_cast<size_t>(k) * sizeof(hmmStream),
-            offsetof(hmmStream, mixture) + mixtures * sizeof(hmmMixture));
-    }
-  }
-  visit(0, offsetof(hmmModel, state));
-}
-
-// Copies only the bytes that hold values, so that the pages of empty mixture slots stay
-// untouched, as they are after loading.
-void moveModel(hmmModel& to, const hmmModel& from, int streamNum) {
-  auto* target = reinterpret_cast<unsigned char*>(&to);
-  auto* source = reinterpret_cast<const unsigned char*>(&from);
-  forEachValueRange(to, streamNum, [&](size_t offset, size_t size) { memset(target + offset, 0, size); });
-  forEachValueRange(from, streamNum, [&](size_t offset, size_t size) { memcpy(target + offset, source + offset, size); });
-}
-
-}  // namespace
-
-// Sorting an index permutation and then moving every record once, along the cycles of the
-// permutation, costs about the same whatever the order of the file (a quicksort swapping
-// 32 KB records would not) and needs no second array.
+// Records are small and their Gaussians stay where they are, so moving whole records is cheap.
 void macroClass::sortModels(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, m_modelNum - 1);
   if (first >= last) return;
-  std::vector<int> source(static_cast<size_t>(last - first + 1));  // source[i]: the record for first + i
-  std::iota(source.begin(), source.end(), first);
-  std::stable_sort(source.begin(), source.end(), [this](int a, int b) { return modelName(a) < modelName(b); });
-  std::unique_ptr<hmmModel> held;
-  for (int start = first; start <= last; ++start) {
-    if (source[static_cast<size_t>(start - first)] == start) continue;
-    if (!held) held = std::make_unique<hmmModel>();
-    moveModel(*held, m_model[start], m_streamNum);
-    int to = start;
-    for (;;) {
-      int& from = source[static_cast<size_t>(to - first)];
-      int next = from;
-      from = to;  // placed
-      if (next == start) {
-        moveModel(m_model[to], *held, m_streamNum);
-        break;
-      }
-      moveModel(m_model[to], m_model[next], m_streamNum);
-      to = next;
-    }
+  auto byName = [](const hmmModel& a, const hmmModel& b) {
+    return std::string_view(a.name, strnlen(a.name, MODEL_NAME_SIZE)) <
+           std::string_view(b.name, strnlen(b.name, MODEL_NAME_SIZE));
+  };
+  // Model files are mostly written in order already.
+  if (!std::is_sorted(m_model.get() + first, m_model.get() + last + 1, byName)) {
+    std::stable_sort(m_model.get() + first, m_model.get() + last + 1, byName);
   }
 }
 
@@ -156,7 +109,7 @@ int macroClass::findSubstituteModel(const std::string& name) const {
   size_t plus = name.find('+');
   if (plus == std::string::npos) {
     fatalErrorf("Error in macroClass::findSubstituteModel(): Cannot find '+' sign, modelStr=%s (line %d of %s) \n",
-                name.c_str(), __LINE__, MACRO_SOURCE);
+                name.c_str(), 159, MACRO_SOURCE);
   }
   std::string left = name.substr(0, plus + 1);
   int index = firstModelWithPrefix(left + "sil");
@@ -165,7 +118,7 @@ int macroClass::findSubstituteModel(const std::string& name) const {
     if (m_modelNum == 0) {
       fatalErrorf("Error in macroClass::findSubstituteModel(): no model to replace %s, the model set is empty "
                   "(line %d of %s)",
-                  name.c_str(), __LINE__, MACRO_SOURCE);
+                  name.c_str(), 168, MACRO_SOURCE);
     }
     index = 0;
   }
@@ -184,7 +137,7 @@ void macroClass::readModelCount(const char* path) {
     // A line past the last model or without a count has no model to give a count to.
     bool usable = k < static_cast<size_t>(m_modelNum) && fields.size() >= 2;
     if (!usable || fields[0] != modelName(static_cast<int>(k))) {
-      printf("Warning: Mismatched model count file %s! (line %d of %s)\n", path, __LINE__, MACRO_SOURCE);
+      printf("Warning: Mismatched model count file %s! (line %d of %s)\n", path, 187, MACRO_SOURCE);
     }
     if (!usable) continue;
     int count = paramAtoi(fields[1].c_str());

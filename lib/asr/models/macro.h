@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "largeBuffer.h"
+
 constexpr int MAX_MIXTURE_NUM = 32;  // Gaussians per stream
 constexpr int MAX_PARAM_NUM = 13;    // coefficients per stream
 constexpr int MAX_STATE_NUM = 3;     // emitting states per model
@@ -13,15 +15,10 @@ constexpr int MAX_STREAM_NUM = 3;
 constexpr int MAX_HMM_STATE_NUM = 5;  // entry, emitting and exit states: the width of transp
 constexpr int MODEL_NAME_SIZE = 50;   // name bytes including the terminating zero
 
-// Record layout (offsets in bytes, x86-64 and 32-bit alike; 4-byte alignment throughout).
-//   hmmMixture  112 bytes: weight @0, mean[13] @4, var[13] @56, gconst @108.
-//   hmmStream  3588 bytes: mixtureNum @0, mixture[32] @4.
-//   hmmState  10776 bytes: streamWeight[3] @0, stream[3] @12.
-//   hmmModel  32488 bytes: name[50] @0, 2 padding bytes, logCount @52, stateNum @56,
-//                          state[3] @60, transp[5][5] @32388.
-// Only the first m_streamWidth[k] entries of mean and var of stream k, the first stateNum - 2
-// states, the first mixtureNum mixtures of a stream and the stateNum x stateNum block of transp
-// carry values; everything else is zero.
+// A model record holds its states and transitions; each stream points to its Gaussians, which
+// the set keeps side by side in its mixture pool. Only the first m_streamWidth[k] entries of mean
+// and var of stream k and the first stateNum - 2 states carry values; everything else is zero,
+// and the streams of unused states hold no Gaussians.
 
 struct hmmMixture {
   float weight;  // after preparation its natural log; -1e10 for a zero weight
@@ -32,7 +29,7 @@ struct hmmMixture {
 
 struct hmmStream {
   int mixtureNum;
-  hmmMixture mixture[MAX_MIXTURE_NUM];
+  hmmMixture* mixture;  // mixtureNum Gaussians in the set's pool; null for none
 };
 
 struct hmmState {
@@ -50,15 +47,26 @@ struct hmmModel {
   float transp[MAX_HMM_STATE_NUM][MAX_HMM_STATE_NUM];
 };
 
-static_assert(sizeof(hmmMixture) == 112 && sizeof(hmmStream) == 3588 && sizeof(hmmState) == 10776 &&
-              sizeof(hmmModel) == 32488);
+// The records are one zero-filled block.
+using hmmModelArray = std::unique_ptr<hmmModel[], zeroedBlockFree>;
 
-// The records are one zero-filled calloc block: the pages of unused mixture slots stay
-// untouched, so loading costs about the pages that hold values.
-struct hmmModelFree {
-  void operator()(hmmModel* models) const;
+// Zero-filled Gaussians in blocks that never move, so that streams can point into them while
+// more are added. A real set has one to a few dozen Gaussians per model, far below the 288 that a
+// record of fixed size would have to hold.
+class mixturePool {
+ public:
+  // Sizes the next block for about count Gaussians, so that a reader that can tell how many a
+  // set holds takes them in one block.
+  void expect(size_t count);
+  // count Gaussians side by side (none for 0 or less); std::bad_alloc when memory runs out.
+  hmmMixture* take(int count);
+
+ private:
+  std::vector<zeroedBlock> m_blocks;
+  hmmMixture* m_next = nullptr;
+  size_t m_left = 0;
+  size_t m_nextBlock = 1024;
 };
-using hmmModelArray = std::unique_ptr<hmmModel[], hmmModelFree>;
 
 class macroClass {
  public:
@@ -96,6 +104,7 @@ class macroClass {
   // The vector-size line of a mac file: its keyword, one blank and the rest of that line.
   std::string m_vecSizeLine;
   hmmModelArray m_model;  // m_modelNum records
+  mixturePool m_mixtures;  // the Gaussians of the records
 
  private:
   std::string_view modelName(int i) const;

@@ -34,6 +34,8 @@ class macbReader {
   size_t m_pos = 0;
   macroReadContext m_ctx;
   int m_streamNum = 0;
+  size_t m_mixtureNum = 0;  // the Gaussians of all models, counted by the first walk
+  mixturePool m_mixtures;
 };
 
 const unsigned char* macbReader::take(size_t n) {
@@ -73,10 +75,12 @@ void macbReader::readModel(hmmModel* model) {
       checkMixtureNum(m_ctx, mixtureNum);
       if (model == nullptr) {
         take(kMixtureBytes * static_cast<size_t>(std::max(mixtureNum, 0)));
+        m_mixtureNum += static_cast<size_t>(std::max(mixtureNum, 0));
         continue;
       }
       hmmStream& stream = model->state[s].stream[k];
       stream.mixtureNum = mixtureNum;
+      stream.mixture = m_mixtures.take(mixtureNum);
       for (int m = 0; m < mixtureNum; ++m) readMixture(stream.mixture[m]);
     }
   }
@@ -91,7 +95,7 @@ void macbReader::read(macroClass& set) {
   int modelNum = takeInt();
   if (modelNum < 0) {
     m_ctx.fail("Error in reading \"%s\": modelNum=%d is negative (line %d of %s)", m_ctx.fileName, modelNum,
-               __LINE__, MACRO_SOURCE);
+               94, MACRO_SOURCE);
   }
   m_streamNum = takeInt();
   checkStreamNum(m_ctx, m_streamNum);
@@ -104,6 +108,7 @@ void macbReader::read(macroClass& set) {
   for (m_ctx.modelId = 0; m_ctx.modelId < modelNum; ++m_ctx.modelId) readModel(nullptr);
 
   hmmModelArray models = allocateModels(static_cast<size_t>(modelNum));
+  m_mixtures.expect(m_mixtureNum);
   m_pos = modelsStart;
   for (m_ctx.modelId = 0; m_ctx.modelId < modelNum; ++m_ctx.modelId) {
     hmmModel& model = models[static_cast<size_t>(m_ctx.modelId)];
@@ -114,6 +119,7 @@ void macbReader::read(macroClass& set) {
   set.m_streamNum = m_streamNum;
   std::copy(std::begin(streamWidth), std::end(streamWidth), set.m_streamWidth);
   set.m_model = std::move(models);
+  set.m_mixtures = std::move(m_mixtures);
 }
 
 }  // namespace

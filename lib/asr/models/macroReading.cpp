@@ -1,30 +1,44 @@
 #include "macroReading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include "fatalError.h"
-#include "largeBuffer.h"
 
 const char* const MACRO_SOURCE = "lib\\macro";
 
-void hmmModelFree::operator()(hmmModel* models) const { std::free(models); }
-
 hmmModelArray allocateModels(size_t count) {
-  if (count == 0) return nullptr;
-  void* block = std::calloc(count, sizeof(hmmModel));
-  if (block == nullptr) throw std::bad_alloc();
-  // A large set touches every page of its fixed-size records while it is read.
-  adviseLargeBuffer(block, count * sizeof(hmmModel));
-  return hmmModelArray(static_cast<hmmModel*>(block));
+  if (count > SIZE_MAX / sizeof(hmmModel)) throw std::bad_alloc();
+  zeroedBlock block = allocateZeroed(count * sizeof(hmmModel));
+  const zeroedBlockFree free = block.get_deleter();
+  return hmmModelArray(static_cast<hmmModel*>(block.release()), free);
+}
+
+void mixturePool::expect(size_t count) { m_nextBlock = std::max<size_t>(count, 1); }
+
+hmmMixture* mixturePool::take(int count) {
+  if (count <= 0) return nullptr;
+  const size_t wanted = static_cast<size_t>(count);
+  if (m_left < wanted) {
+    const size_t size = std::max(wanted, m_nextBlock);
+    if (size > SIZE_MAX / sizeof(hmmMixture)) throw std::bad_alloc();
+    m_next = static_cast<hmmMixture*>(m_blocks.emplace_back(allocateZeroed(size * sizeof(hmmMixture))).get());
+    m_left = size;
+  }
+  hmmMixture* taken = m_next;
+  m_next += wanted;
+  m_left -= wanted;
+  return taken;
 }
 
 void macroReadContext::unexpectedEnd() const {
   fatalErrorf("Error in reading \"%s\": unexpected end of file at modelId=%d (line %d of %s)", fileName,
-              modelId, __LINE__, MACRO_SOURCE);
+              modelId, 27, MACRO_SOURCE);
 }
 
 void macroReadContext::fail(const char* format, ...) const {
@@ -37,35 +51,35 @@ void macroReadContext::fail(const char* format, ...) const {
 void checkStreamNum(const macroReadContext& ctx, int streamNum) {
   if (streamNum < 1 || streamNum > MAX_STREAM_NUM) {
     ctx.fail("Error in reading \"%s\": streamNum=%d outside [1, %d] (line %d of %s)", ctx.fileName, streamNum,
-             MAX_STREAM_NUM, __LINE__, MACRO_SOURCE);
+             MAX_STREAM_NUM, 40, MACRO_SOURCE);
   }
 }
 
 void checkStreamWidth(const macroReadContext& ctx, int stream, int width) {
   if (width < 1 || width > MAX_PARAM_NUM) {
     ctx.fail("Error in reading \"%s\": streamWidth[%d]=%d outside [1, %d] (line %d of %s)", ctx.fileName,
-             stream, width, MAX_PARAM_NUM, __LINE__, MACRO_SOURCE);
+             stream, width, MAX_PARAM_NUM, 47, MACRO_SOURCE);
   }
 }
 
 void checkStateNum(const macroReadContext& ctx, int stateNum, int lowest) {
   if (stateNum < lowest || stateNum > MAX_HMM_STATE_NUM) {
     ctx.fail("Error in reading \"%s\": stateNum=%d outside [%d, %d] at modelId=%d (line %d of %s)", ctx.fileName,
-             stateNum, lowest, MAX_HMM_STATE_NUM, ctx.modelId, __LINE__, MACRO_SOURCE);
+             stateNum, lowest, MAX_HMM_STATE_NUM, ctx.modelId, 54, MACRO_SOURCE);
   }
 }
 
 void checkMixtureNum(const macroReadContext& ctx, int mixtureNum) {
   if (mixtureNum > MAX_MIXTURE_NUM) {
     ctx.fail("Error: mixtureNum=%d exceeds MAX_MIXTURE_NUM=%d (line %d of %s)", mixtureNum, MAX_MIXTURE_NUM,
-             __LINE__, MACRO_SOURCE);
+             61, MACRO_SOURCE);
   }
 }
 
 void checkModelName(const macroReadContext& ctx, std::string_view name) {
   if (name.size() >= MODEL_NAME_SIZE) {
     ctx.fail("Error in reading \"%s\": model name \"%.*s\" longer than %d bytes at modelId=%d (line %d of %s)",
-             ctx.fileName, MODEL_NAME_SIZE, name.data(), MODEL_NAME_SIZE - 1, ctx.modelId, __LINE__,
+             ctx.fileName, MODEL_NAME_SIZE, name.data(), MODEL_NAME_SIZE - 1, ctx.modelId, 68,
              MACRO_SOURCE);
   }
 }
@@ -84,7 +98,7 @@ bool badValue(float value, bool probability) { return !std::isfinite(value) || (
   vsnprintf(field, sizeof field, fieldFormat, args);
   va_end(args);
   ctx.fail("Error in reading \"%s\": bad value %s=%g at modelId=%d, stateId=%d (line %d of %s)", ctx.fileName,
-           field, value, ctx.modelId, stateId, __LINE__, MACRO_SOURCE);
+           field, value, ctx.modelId, stateId, 87, MACRO_SOURCE);
 }
 
 void checkMixture(const macroReadContext& ctx, const hmmMixture& mix, int stateId, int k, int m) {

@@ -9,6 +9,7 @@
 #include "fileUtil.h"
 #include "macro.h"
 #include "macroReading.h"
+#include "numberUtil.h"
 
 namespace {
 
@@ -16,22 +17,20 @@ namespace {
 // bytes / kMinModelTextBytes + 1 records hold every model that the bytes can hold, and no
 // count can size the record array beyond that.
 constexpr size_t kMinModelTextBytes = 45;
+// "<MEAN> 13 0 <VARIANCE> 13 0" and a separator.
+constexpr size_t kMinMixtureTextBytes = 26;
 
 bool isSpace(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
-// Models are counted by the lines that start with "~h", whatever their length.
+// Models are counted by the lines that start with "~h", whatever their length. '~' is rare, so
+// the search jumps from one to the next rather than from line to line.
 size_t countModelLines(std::string_view bytes) {
   size_t count = 0;
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    if (end - p >= 2 && p[0] == '~' && p[1] == 'h') ++count;
-    const char* lineEnd = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (lineEnd == nullptr) break;
-    p = lineEnd + 1;
+  for (size_t at = bytes.find('~'); at != std::string_view::npos; at = bytes.find('~', at + 1)) {
+    if ((at == 0 || bytes[at - 1] == '\n') && at + 1 < bytes.size() && bytes[at + 1] == 'h') ++count;
   }
   return count;
 }
@@ -69,6 +68,7 @@ float outOfRangeFloat(std::string_view token) {
 }
 
 bool parseFloat(std::string_view token, float& value) {
+  if (shortDecimalToFloat(token, value)) return true;
   token = withoutPlus(token);
   auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (end != token.data() + token.size()) return false;
@@ -111,6 +111,7 @@ class macReader {
   int m_streamNum = 0;
   int m_streamWidth[MAX_STREAM_NUM] = {};
   std::string m_vecSizeLine;
+  mixturePool m_mixtures;
 };
 
 std::string_view macReader::scanToken() {
@@ -146,7 +147,7 @@ std::string_view macReader::takeMixtureHeaderToken() {
 
 void macReader::notANumber(std::string_view token) const {
   m_ctx.fail("Error in reading \"%s\": \"%.*s\" is not a number at modelId=%d (line %d of %s)", m_ctx.fileName,
-             static_cast<int>(std::min<size_t>(token.size(), 200)), token.data(), m_ctx.modelId, __LINE__,
+             static_cast<int>(std::min<size_t>(token.size(), 200)), token.data(), m_ctx.modelId, 149,
              MACRO_SOURCE);
 }
 
@@ -158,8 +159,18 @@ int macReader::takeInt() {
 }
 
 float macReader::takeFloat() {
-  std::string_view token = scanToken();
+  while (m_pos < m_end && isSpace(*m_pos)) ++m_pos;
+  if (m_pos == m_end) m_ctx.unexpectedEnd();
+  // Most numbers of a model file take 12 bytes, 13 with a minus: tried before the token is scanned.
+  const size_t guess = *m_pos == '-' ? 13 : 12;
+  const size_t left = static_cast<size_t>(m_end - m_pos);
   float value;
+  if (left >= guess && (left == guess || isSpace(m_pos[guess])) && shortDecimalToFloat({m_pos, guess}, value)) {
+    m_pos += guess;
+    m_ctx.lastTokenCut = m_pos == m_end;
+    return value;
+  }
+  std::string_view token = scanToken();
   if (!parseFloat(token, value)) notANumber(token);
   return value;
 }
@@ -188,7 +199,7 @@ void macReader::readModelName(hmmModel& model) {
   if (m_pos == m_end) m_ctx.unexpectedEnd();
   if (*m_pos != '"') {
     m_ctx.fail("Error in reading \"%s\": model name not in double quotes at modelId=%d (line %d of %s)",
-               m_ctx.fileName, m_ctx.modelId, __LINE__, MACRO_SOURCE);
+               m_ctx.fileName, m_ctx.modelId, 191, MACRO_SOURCE);
   }
   const char* start = m_pos + 1;
   const char* close = static_cast<const char*>(memchr(start, '"', static_cast<size_t>(m_end - start)));
@@ -213,18 +224,18 @@ bool macReader::readMixture(hmmMixture& mix, int mixtureNum, int width) {
     takeInt();
     token = takeToken();
   }
-  if (token != "<MEAN>") m_ctx.fail("Error: Cannot find \"<MEAN>\" (line %d of %s)", __LINE__, MACRO_SOURCE);
+  if (token != "<MEAN>") m_ctx.fail("Error: Cannot find \"<MEAN>\" (line %d of %s)", 216, MACRO_SOURCE);
   int size = takeInt();
   if (size != MAX_PARAM_NUM) {
-    m_ctx.fail("Error: MAX_PARAM_NUM = %d != %d! (line %d of %s)", MAX_PARAM_NUM, size, __LINE__, MACRO_SOURCE);
+    m_ctx.fail("Error: MAX_PARAM_NUM = %d != %d! (line %d of %s)", MAX_PARAM_NUM, size, 219, MACRO_SOURCE);
   }
   for (int e = 0; e < width; ++e) mix.mean[e] = takeFloat();
   token = takeToken();
   size = takeInt();
   if (size != MAX_PARAM_NUM) {
-    m_ctx.fail("Error: MAX_PARAM_NUM = %d != %d! (line %d of %s)", MAX_PARAM_NUM, size, __LINE__, MACRO_SOURCE);
+    m_ctx.fail("Error: MAX_PARAM_NUM = %d != %d! (line %d of %s)", MAX_PARAM_NUM, size, 225, MACRO_SOURCE);
   }
-  if (token != "<VARIANCE>") m_ctx.fail("Cannot find \"<VARIANCE>\" (line %d of %s)", __LINE__, MACRO_SOURCE);
+  if (token != "<VARIANCE>") m_ctx.fail("Cannot find \"<VARIANCE>\" (line %d of %s)", 227, MACRO_SOURCE);
   for (int e = 0; e < width; ++e) mix.var[e] = takeFloat();
   if (takeToken() == "<GCONST>") mix.gconst = takeFloat();
   else m_leftOver = true;
@@ -239,7 +250,7 @@ void macReader::readStream(hmmStream& stream, int width, int stateId, const hmmM
       if (m_ctx.lastTokenCut) m_ctx.unexpectedEnd();
       printf("modelId=%d (%s), stateId=%d\n", m_ctx.modelId, model.name, stateId);
       m_ctx.fail("str1=%.*s, temp=%d, Cannot find \"<STREAM>\" (line %d of %s)", static_cast<int>(token.size()),
-                 token.data(), number, __LINE__, MACRO_SOURCE);
+                 token.data(), number, 242, MACRO_SOURCE);
     }
   }
   for (int m = 0; m < stream.mixtureNum; ++m) {
@@ -255,15 +266,19 @@ void macReader::readState(hmmState& state, int stateId, const hmmModel& model) {
     for (int k = 0; k < m_streamNum; ++k) {
       state.stream[k].mixtureNum = takeInt();
       checkMixtureNum(m_ctx, state.stream[k].mixtureNum);
+      state.stream[k].mixture = m_mixtures.take(state.stream[k].mixtureNum);
     }
     takeToken();
     takeInt();
   } else if (token == "<SWEIGHTS>") {
-    for (int k = 0; k < m_streamNum; ++k) state.stream[k].mixtureNum = 1;
+    for (int k = 0; k < m_streamNum; ++k) {
+      state.stream[k].mixtureNum = 1;
+      state.stream[k].mixture = m_mixtures.take(1);
+    }
     takeInt();
   } else {
     m_ctx.fail("ERROR: fail to read <NUMMIXES> or <SWEIGHTS> at modelId = %d, stateId = %d (line %d of %s)",
-               m_ctx.modelId, stateId, __LINE__, MACRO_SOURCE);
+               m_ctx.modelId, stateId, 266, MACRO_SOURCE);
   }
   for (int k = 0; k < m_streamNum; ++k) state.streamWeight[k] = takeFloat();
   for (int k = 0; k < m_streamNum; ++k) readStream(state.stream[k], m_streamWidth[k], stateId, model);
@@ -275,7 +290,7 @@ void macReader::readModel(hmmModel& model) {
   std::string_view token = takeToken();
   if (token != "<BEGINHMM>") {
     m_ctx.fail("modelId=%d, str1=%.*s, Cannot find \"<BEGINHMM>\" (line %d of %s)", m_ctx.modelId,
-               static_cast<int>(token.size()), token.data(), __LINE__, MACRO_SOURCE);
+               static_cast<int>(token.size()), token.data(), 278, MACRO_SOURCE);
   }
   takeToken();
   model.stateNum = takeInt();
@@ -283,12 +298,12 @@ void macReader::readModel(hmmModel& model) {
   for (int s = 0; s < model.stateNum - 2; ++s) readState(model.state[s], s + 2, model);
   token = takeHeaderToken("<TRANSP>");
   takeInt();
-  if (token != "<TRANSP>") m_ctx.fail("Error: Cannot find \"<TRANSP>\" (line %d of %s)", __LINE__, MACRO_SOURCE);
+  if (token != "<TRANSP>") m_ctx.fail("Error: Cannot find \"<TRANSP>\" (line %d of %s)", 286, MACRO_SOURCE);
   for (int i = 0; i < model.stateNum; ++i) {
     for (int j = 0; j < model.stateNum; ++j) model.transp[i][j] = takeFloat();
   }
   if (takeToken() != "<ENDHMM>") {
-    m_ctx.fail("Error: Not reading <ENDHMM>, modelId=%d (line %d of %s)", m_ctx.modelId, __LINE__, MACRO_SOURCE);
+    m_ctx.fail("Error: Not reading <ENDHMM>, modelId=%d (line %d of %s)", m_ctx.modelId, 291, MACRO_SOURCE);
   }
   m_ctx.lastTokenCut = false;
   checkModelValues(m_ctx, model, m_streamNum);
@@ -299,6 +314,10 @@ void macReader::read(macroClass& set) {
   const size_t capacity = std::min(modelNum, static_cast<size_t>(m_end - m_pos) / kMinModelTextBytes + 1);
   hmmModelArray models = allocateModels(capacity);
   readHeader();
+  // Most sets give each stream of each state one Gaussian or a few; a Gaussian takes at least
+  // kMinMixtureTextBytes of text.
+  m_mixtures.expect(std::min(capacity * static_cast<size_t>(m_streamNum * MAX_STATE_NUM),
+                             static_cast<size_t>(m_end - m_pos) / kMinMixtureTextBytes + 1));
   for (size_t i = 0; i < modelNum; ++i) {
     m_ctx.modelId = static_cast<int>(std::min<size_t>(i, INT_MAX));
     if (i == capacity) m_ctx.unexpectedEnd();  // the bytes cannot hold this model
@@ -309,6 +328,7 @@ void macReader::read(macroClass& set) {
   std::copy(std::begin(m_streamWidth), std::end(m_streamWidth), set.m_streamWidth);
   set.m_vecSizeLine = std::move(m_vecSizeLine);
   set.m_model = std::move(models);
+  set.m_mixtures = std::move(m_mixtures);
 }
 
 }  // namespace

@@ -4,29 +4,31 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "fatalError.h"
 
 viterbiClass::viterbiClass(int arenaLen, int modelNum) : m_modelNum(modelNum), m_arenaLen(arenaLen) {
   if (arenaLen < 0 || modelNum < 0) {
     fatalErrorf("Error: viterbiClass(arenaLen=%d, modelNum=%d): negative count (line %d of file %s)", arenaLen,
-                modelNum, __LINE__, VITERBI_SOURCE);
+                modelNum, 13, VITERBI_SOURCE);
   }
-  std::unique_ptr<viterbiCandidate[]> arena;
+  zeroedBlock arena;
   std::unique_ptr<viterbiCandidate*[]> candidates;
   std::unique_ptr<stateProbCache[]> cache;
   try {
-    // Default-initialised: the pages of slots that no search reaches are never mapped.
-    if (arenaLen > 0) arena.reset(new viterbiCandidate[static_cast<size_t>(arenaLen)]);
+    // Only the pages of the slots a search reaches are filled; on huge pages, a few faults do it.
+    arena = allocateZeroed(static_cast<size_t>(arenaLen) * sizeof(viterbiCandidate));
     if (arenaLen > 0) candidates.reset(new viterbiCandidate*[static_cast<size_t>(arenaLen)]);
     if (modelNum > 0) cache.reset(new stateProbCache[static_cast<size_t>(modelNum)]);
     m_list.resize(arenaLen);
   } catch (const std::bad_alloc&) {
     const double megabytes = static_cast<double>(static_cast<int64_t>(arenaLen) * sizeof(viterbiCandidate)) / 1048576.0;
     fatalErrorf("Error: cannot allocate the candidate arena of %d slots (%.1f MB) (line %d of file %s)", arenaLen,
-                megabytes, __LINE__, VITERBI_SOURCE);
+                megabytes, 27, VITERBI_SOURCE);
   }
-  m_arena = arena.release();
+  m_arenaBlock = std::move(arena);
+  m_arena = static_cast<viterbiCandidate*>(m_arenaBlock.get());
   m_candidate = candidates.release();
   m_stateProbCache = cache.release();
   for (int i = 0; i < arenaLen; ++i) m_candidate[i] = &m_arena[i];
@@ -35,7 +37,6 @@ viterbiClass::viterbiClass(int arenaLen, int modelNum) : m_modelNum(modelNum), m
 
 viterbiClass::~viterbiClass() {
   delete[] m_candidate;
-  delete[] m_arena;
   delete[] m_stateProbCache;
 }
 
@@ -78,7 +79,7 @@ int viterbiClass::findEndNode(const netClass& net) {
 void viterbiClass::checkCacheSize(const macroClass& macro) const {
   if (macro.m_modelNum > m_modelNum) {
     fatalErrorf("Error: macro.m_modelNum=%d exceeds modelNum=%d of the likelihood cache (line %d of file %s)",
-                macro.m_modelNum, m_modelNum, __LINE__, VITERBI_SOURCE);
+                macro.m_modelNum, m_modelNum, 81, VITERBI_SOURCE);
   }
 }
 
@@ -106,23 +107,23 @@ void viterbiClass::prepareNet(const netClass& net, const std::vector<pronDictEnt
     if (node.sylIndex < 0) continue;
     if (static_cast<size_t>(node.sylIndex) >= pronDict.size()) {
       fatalErrorf("Error: node %d (%s): sylIndex=%d outside [0, %d] (line %d of file %s)", id, node.word.c_str(),
-                  node.sylIndex, static_cast<int>(pronDict.size()) - 1, __LINE__, VITERBI_SOURCE);
+                  node.sylIndex, static_cast<int>(pronDict.size()) - 1, 109, VITERBI_SOURCE);
     }
     const std::vector<int>& models = pronDict[static_cast<size_t>(node.sylIndex)].modelIndex;
     if (models.empty()) {
       fatalErrorf("Error: node %d (%s): empty pronunciation at sylIndex=%d (line %d of file %s)", id,
-                  node.word.c_str(), node.sylIndex, __LINE__, VITERBI_SOURCE);
+                  node.word.c_str(), node.sylIndex, 114, VITERBI_SOURCE);
     }
     for (size_t p = 0; p < models.size(); ++p) {
       const int m = models[p];
       if (m < 0 || m >= macro.m_modelNum) {
         fatalErrorf("Error: node %d (%s): model index %d of phone %d outside [0, %d] (line %d of file %s)", id,
-                    node.word.c_str(), m, static_cast<int>(p), macro.m_modelNum - 1, __LINE__, VITERBI_SOURCE);
+                    node.word.c_str(), m, static_cast<int>(p), macro.m_modelNum - 1, 120, VITERBI_SOURCE);
       }
       const int stateNum = macro.m_model[m].stateNum;
       if (stateNum < 3 || stateNum > MAX_HMM_STATE_NUM) {
         fatalErrorf("Error: node %d (%s): model %d (%s) has stateNum=%d outside [3, %d] (line %d of file %s)", id,
-                    node.word.c_str(), m, macro.m_model[m].name, stateNum, MAX_HMM_STATE_NUM, __LINE__,
+                    node.word.c_str(), m, macro.m_model[m].name, stateNum, MAX_HMM_STATE_NUM, 125,
                     VITERBI_SOURCE);
       }
     }
@@ -157,11 +158,11 @@ int viterbiClass::viterbiSearch(const netClass& net, const std::vector<pronDictE
   checkStreamLayout(macro, vecSize);
   if (frameNum < 1 || features == nullptr) {
     fatalErrorf("Error: no feature frames to search: frameNum=%d%s (line %d of file %s)", frameNum,
-                features == nullptr ? ", features=NULL" : "", __LINE__, VITERBI_SOURCE);
+                features == nullptr ? ", features=NULL" : "", 160, VITERBI_SOURCE);
   }
   if (seedNum == 0) {
     fatalErrorf("Error: nodeNumForFirstFrame=0: start node %d (%s) leads to no word (line %d of file %s)", startNode,
-                start.word.c_str(), __LINE__, VITERBI_SOURCE);
+                start.word.c_str(), 164, VITERBI_SOURCE);
   }
 
   const searchInput in{features, vecSize, frameNum, &macro, endNode};

@@ -79,7 +79,8 @@ class viterbiClass {
   int m_modelNum;
   int m_arenaLen;
   stateProbCache* m_stateProbCache = nullptr;  // m_modelNum entries
-  viterbiCandidate* m_arena = nullptr;         // m_arenaLen records, never value-initialised
+  zeroedBlock m_arenaBlock;                    // the storage of m_arena
+  viterbiCandidate* m_arena = nullptr;         // m_arenaLen records
   viterbiCandidate** m_candidate = nullptr;    // m_arenaLen pointers, m_candidate[i] = &m_arena[i]
   viterbiStats m_stats;
 

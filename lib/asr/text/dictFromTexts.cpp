@@ -38,19 +38,19 @@ std::unordered_map<std::string_view, int> firstRowOfEachSyllable(const std::vect
 void appendChineseLine(const wpaEntry& entry, const std::unordered_map<std::string_view, int>& rowOfSyllable,
                        const char* path, std::string& line) {
   std::string rows;
-  for (const std::string& syllable : entry.pa) {
+  for (std::string_view syllable : entry.pa) {
     auto row = rowOfSyllable.find(syllable);
     if (row == rowOfSyllable.end()) {
-      printf("Warning: Found no pinyin-table row for \"%s\" of \"%s\" in %s! (line %d in %s)\n", syllable.c_str(),
-             entry.word.c_str(), path, __LINE__, DICT_SOURCE);
+      printf("Warning: Found no pinyin-table row for \"%s\" of \"%s\" in %s! (line %d in %s)\n",
+             std::string(syllable).c_str(), entry.word.c_str(), path, __LINE__, DICT_SOURCE);
       return;
     }
     if (!rows.empty()) rows += ',';
     rows += std::to_string(row->second);
   }
   std::string syllables, tones;
-  strVecJoin(entry.pa, ",", syllables);
-  strVecJoin(entry.tone, ",", tones);
+  strVecJoin(entry.pa.strings(), ",", syllables);
+  strVecJoin(entry.tone.strings(), ",", tones);
   line += entry.word + '\t' + rows + '\t' + syllables + '\t' + tones + "\tx\n";
 }
 
@@ -102,7 +102,7 @@ void wpaPrint4text(const dictClass& dict, const char* path, const textClass& tex
     if (chinese) {
       appendChineseLine(entry, rowOfSyllable, path, out.buffer());
     } else {
-      strVecJoin(entry.pa, "#", pa);
+      strVecJoin(entry.pa.strings(), "#", pa);
       out.buffer() += entry.word;
       out.buffer() += '\t';
       out.buffer() += pa;

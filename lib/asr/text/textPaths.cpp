@@ -30,14 +30,14 @@ void charAlternatives(const std::string& character, const std::vector<wpaEntry>&
     return;
   }
   const wpaEntry& entry = entries[static_cast<size_t>(found)];
-  syllables = entry.pa;
+  syllables = entry.pa.strings();
   std::vector<int> firstIndex;
   strVecUniqueFirstIndex(syllables, firstIndex);
   tones.reserve(syllables.size());
   for (size_t k = 0; k < syllables.size(); ++k) {
     size_t first = static_cast<size_t>(firstIndex[k]);
     if (first < entry.tone.size()) {
-      tones.push_back(entry.tone[first]);
+      tones.emplace_back(entry.tone[first]);
     } else {
       printf("Warning: Found no tone for %s of \"%s\"!\n", syllables[k].c_str(), character.c_str());
       tones.emplace_back();
@@ -74,7 +74,7 @@ void englishAlternatives(const std::string& text, const std::vector<wpaEntry>& e
                   "(line %d of file %s)",
                   word.c_str(), __LINE__, kSource);
     }
-    lists.push_back(entries[static_cast<size_t>(found)].pa);
+    lists.push_back(entries[static_cast<size_t>(found)].pa.strings());
   }
 }
 

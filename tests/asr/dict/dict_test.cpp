@@ -224,6 +224,11 @@ TEST_F(dictTest, WpaTextLines) {
       {"blank before the word", "english", " a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}}, kNoError,
        ""},
       {"blanks only after the TAB", "english", "a\t  \n", {{"a", {}, {}}}, kNoError, ""},
+      {"nothing after the TAB", "english", "a\t\n", {{"a", {}, {}}}, kNoError, ""},
+      {"empty pronunciations", "english", "a\t#\nb\t b_iy #\nc\t # k\n",
+       {{"a", {"", ""}, {}}, {"b", {"b_iy", ""}, {}}, {"c", {"", "k"}, {}}}, kNoError, ""},
+      {"last line without LF, '#' in the word", "english", "a#b\tah\nc\tk", {{"a#b", {"ah"}, {}}, {"c", {"k"}, {}}},
+       kNoError, ""},
       {"blank inside a pronunciation", "english", "a\tah ey \n", {{"a", {"ah ey"}, {}}}, kNoError, ""},
       {"byte-order mark", "english", "\xEF\xBB\xBF" "a\tah\nb\tb_iy\n", {{"a", {"ah"}, {}}, {"b", {"b_iy"}, {}}},
        kNoError, ""},
@@ -386,7 +391,9 @@ std::vector<wpaEntry> parsedList(const std::string& list) {
     strSplit(line, '\t', fields, 0);
     wpaEntry entry;
     entry.word = fields[0];
-    if (fields.size() > 1) strSplit(fields[1], '#', entry.pa, 0);
+    Strings pronunciations;
+    if (fields.size() > 1) strSplit(fields[1], '#', pronunciations, 0);
+    entry.pa = pronunciations;
     entries.push_back(entry);
   }
   return entries;
@@ -507,12 +514,12 @@ TEST_F(dictTest, MergeOfManyAddendaMatchesByteSort) {
   dict.m_wpa.assign(pool.begin(), pool.begin() + 3000);
   dict.wpaSort();
   std::map<std::string, Strings> expected;
-  for (const wpaEntry& e : dict.m_wpa) expected[e.word] = e.pa;
+  for (const wpaEntry& e : dict.m_wpa) expected[e.word] = e.pa.strings();
   // Half old words, half new ones, a quarter of them given again with other pronunciations.
   for (int i = 0; i < 4000; ++i) {
     wpaEntry addendum = pool[static_cast<size_t>(i % 2 == 0 ? random() % 3000 : 3000 + random() % 3000)];
     addendum.pa = {"p" + std::to_string(i)};
-    expected[addendum.word] = addendum.pa;
+    expected[addendum.word] = addendum.pa.strings();
     dict.m_wpaAddenda.push_back(addendum);
   }
   std::string words;
@@ -696,7 +703,7 @@ TEST_F(dictTest, AWordOnSeveralLinesReadsTheSameWhateverStandsBeforeIt) {
   std::vector<std::vector<std::string>> table;
   for (const std::string& syllable : syllables) table.push_back({"0", "kdx", "mpa", syllable});
   const std::string tablePath = write("pinyin.txt", pinyinTableText(table));
-  auto rowOf = [&](const std::string& syllable) {
+  auto rowOf = [&](std::string_view syllable) {
     return static_cast<int>(std::find(syllables.begin(), syllables.end(), syllable) - syllables.begin()) + 1;
   };
   for (const Case& c : cases) {
@@ -714,21 +721,21 @@ TEST_F(dictTest, AWordOnSeveralLinesReadsTheSameWhateverStandsBeforeIt) {
       } else if (c.how == form::wpaString) {
         for (const wpaEntry& entry : file) {
           std::string pa;
-          strVecJoin(entry.pa, "#", pa);
+          strVecJoin(entry.pa.strings(), "#", pa);
           source += (source.empty() ? "" : "@") + entry.word + " " + pa;
         }
       } else if (c.how == form::wpab) {
         source = write("words.wpab", wpabBytes(file));
       } else if (c.how == form::pam) {
         std::vector<pamLine> pam;
-        for (const wpaEntry& entry : file) pam.push_back({entry.word, entry.pa});
+        for (const wpaEntry& entry : file) pam.push_back({entry.word, entry.pa.strings()});
         source = write("words.pam", pamText(pam));
       } else {
         std::string text;
         for (const wpaEntry& entry : file) {
           std::vector<int> rows;
-          for (const std::string& pa : entry.pa) rows.push_back(rowOf(pa));
-          text += chineseWpaLine(entry.word, rows, entry.tone) + "\n";
+          for (std::string_view pa : entry.pa) rows.push_back(rowOf(pa));
+          text += chineseWpaLine(entry.word, rows, entry.tone.strings()) + "\n";
         }
         source = write("words.wpa", text);
         language = "chinese";
@@ -779,14 +786,30 @@ TEST_F(dictTest, RealEnglishWpa) {
   ASSERT_EQ(dict.m_wpa.size(), 125945u);
   for (const wpaEntry& e : dict.m_wpa) {
     ASSERT_EQ(e.word.find('\r'), std::string::npos) << e.word;
-    for (const std::string& pa : e.pa) ASSERT_EQ(pa.find('\r'), std::string::npos) << e.word;
+    for (std::string_view pa : e.pa) ASSERT_EQ(pa.find('\r'), std::string_view::npos) << e.word;
   }
   int cat = dict.wpaSearch("cat");
   ASSERT_GE(cat, 0);
   EXPECT_EQ(dict.m_wpa[static_cast<size_t>(cat)].pa, Strings{"k_ae_t"});
+  // The first and last lines, and lines of several pronunciations.
+  const struct {
+    const char* word;
+    Strings pa;
+  } lines[] = {{"'bout", {"b_aw_t"}},
+               {"a", {"ah", "ey"}},
+               {"zyuganov's", {"z_y_uw_g_aa_n_aa_v_z", "z_uw_g_aa_n_aa_v_z"}},
+               {"zywicki", {"z_ih_w_ih_k_iy"}}};
+  for (const auto& line : lines) {
+    int found = dict.wpaSearch(line.word);
+    ASSERT_GE(found, 0) << line.word;
+    EXPECT_EQ(dict.m_wpa[static_cast<size_t>(found)].pa, line.pa) << line.word;
+    EXPECT_TRUE(dict.m_wpa[static_cast<size_t>(found)].tone.empty()) << line.word;
+  }
+  EXPECT_EQ(dict.m_wpa.front().word, "'bout");
+  EXPECT_EQ(dict.m_wpa.back().word, "zywicki");
   int read = dict.wpaSearch("read");
   ASSERT_GE(read, 0);
-  Strings readPa = dict.m_wpa[static_cast<size_t>(read)].pa;
+  Strings readPa = dict.m_wpa[static_cast<size_t>(read)].pa.strings();
   std::sort(readPa.begin(), readPa.end());
   EXPECT_EQ(readPa, (Strings{"r_eh_d", "r_iy_d"}));
 

@@ -109,7 +109,7 @@ std::string firstDifference(const hmmModel& a, const hmmModel& b) {
       const hmmStream& x = a.state[s].stream[k];
       const hmmStream& y = b.state[s].stream[k];
       if (x.mixtureNum != y.mixtureNum) return stream + ".mixtureNum";
-      for (int m = 0; m < MAX_MIXTURE_NUM; ++m) {
+      for (int m = 0; m < x.mixtureNum; ++m) {
         std::string mixture = stream + ".mixture[" + std::to_string(m) + "]";
         const hmmMixture& p = x.mixture[m];
         const hmmMixture& q = y.mixture[m];
@@ -342,10 +342,10 @@ TEST_F(macroTest, Preparation) {
       {"mean as read", stream.mixture[1].mean[1], 4.0f},
       {"gconst as read", stream.mixture[1].gconst, 9.0f},
       {"stream weight as read", model.state[0].streamWeight[0], 0.7f},
-      {"unused mixture slot", stream.mixture[2].weight, 0.0f},
-      {"unused state", model.state[1].stream[0].mixture[0].var[0], 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(bits(c.actual), bits(c.expected)) << c.what << ": " << c.actual;
+  EXPECT_EQ(model.state[1].stream[0].mixtureNum, 0);
+  EXPECT_EQ(model.state[1].stream[0].mixture, nullptr) << "an unused state holds no Gaussians";
   EXPECT_EQ(macroSetBreach(set), "");
 }
 
@@ -645,7 +645,7 @@ TEST_F(macroTest, RecordLimitsInBothFormats) {
     return [=](const hmmModel& model) {
       EXPECT_EQ(model.stateNum, 3);
       EXPECT_EQ(model.state[0].stream[0].mixtureNum, mixtureNum);
-      EXPECT_EQ(model.state[0].stream[0].mixture[0].weight, 0.0f);
+      EXPECT_EQ(model.state[0].stream[0].mixture, nullptr) << "a stream without Gaussians holds none";
       EXPECT_EQ(model.transp[0][1], 1.0f);
     };
   };

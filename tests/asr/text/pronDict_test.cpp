@@ -258,7 +258,7 @@ TEST_F(pronDictRealData, MatchesThePocketsphinxDictionary) {
     int k = m_dict.wpaSearch(word);
     ASSERT_GE(k, 0) << word;
     std::string pa;
-    strVecJoin(m_dict.m_wpa[static_cast<size_t>(k)].pa, "#", pa);
+    strVecJoin(m_dict.m_wpa[static_cast<size_t>(k)].pa.strings(), "#", pa);
     EXPECT_EQ(word + "\t" + pa, line);
   }
 
