@@ -1,6 +1,5 @@
 #include "numberUtil.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -105,11 +104,10 @@ bool shortDecimal::anyShortDecimalToFloat(std::string_view text, float& value) {
   double exact = static_cast<double>(mantissa);
   exact = scale < 0 ? exact / kPowersOfTen[-scale] : exact * kPowersOfTen[scale];
   // Rounding that double to float rounds the decimal correctly unless the double fell exactly
-  // halfway between two floats; subnormal and overflowing floats round differently.
+  // halfway between two floats. (Within these digits and powers, the float is a normal one.)
   uint64_t bits;
   std::memcpy(&bits, &exact, sizeof bits);
   if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
-  if (exact != 0 && (exact < FLT_MIN || exact > FLT_MAX)) return false;
   const float rounded = static_cast<float>(exact);
   value = negative ? -rounded : rounded;
   return true;

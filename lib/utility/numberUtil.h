@@ -21,8 +21,9 @@ double paramAtof(const char* text);
 
 // The float nearest to a short decimal ("-7.827490e-01": an optional sign, digits, an optional
 // fraction and exponent, at most 15 digits, a power of ten within 1e22) in a few instructions.
-// False, with value untouched, when text is anything else or its float is not a normal one: the
-// caller then converts it the slow, general way, which gives the same float where both apply.
+// False, with value untouched, for anything else and for the rare decimal whose double lies
+// exactly halfway between two floats: the caller then converts it the slow, general way, which
+// gives the same float where both apply.
 // Inline, for the readers that convert hundreds of thousands of numbers.
 inline bool shortDecimalToFloat(std::string_view text, float& value);
 

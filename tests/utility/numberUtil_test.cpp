@@ -136,6 +136,13 @@ TEST(ShortDecimalToFloat, Table) {
 // numbers of every exponent that reaches the fast path, other short decimals, and those with
 // one byte spoiled, which must be refused unless still a number.
 TEST(ShortDecimalToFloat, AgreesWithTheGeneralConversion) {
+  // Decimals whose nearest double lies exactly halfway between two floats, though they do not:
+  // rounded twice, they would take the wrong float.
+  for (std::string_view trap : {"6.63764663040638e-02", "9.52811979004764e-06", "2.49965013936162e-02"}) {
+    float fast = 0, general = 0;
+    ASSERT_TRUE(generalFloat(trap, general));
+    if (shortDecimalToFloat(trap, fast)) EXPECT_EQ(std::bit_cast<uint32_t>(fast), std::bit_cast<uint32_t>(general)) << trap;
+  }
   std::mt19937 random(7);
   char text[40];
   int taken = 0;
