@@ -8,6 +8,7 @@
 #include "dict.h"
 #include "dictReading.h"
 #include "largeBuffer.h"
+#include "stringUtil.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ const char* nextMark(const char* at, const char* end) {
   return at;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Blanks around the word and around each pronunciation are not part of them: an editor's stray
+// blank would otherwise make a word no text uses, or a model name no set holds.
+std::string_view withoutBlanks(const char* begin, const char* end) {
+  return withoutBlanksAround(std::string_view(begin, static_cast<size_t>(end - begin)));
+}
 
 // a < b in unsigned byte order, a prefix first, as std::string compares; written out because
 // neighbouring words mostly differ in their first bytes, where a library call costs more than
@@ -69,13 +74,6 @@ bool byteLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// Blanks around the word and around each pronunciation are not part of them: an editor's stray
-// blank would otherwise make a word no text uses, or a model name no set holds.
-std::string_view withoutBlanks(const char* begin, const char* end) {
-  while (begin < end && isBlank(*begin)) ++begin;
-  while (end > begin && isBlank(end[-1])) --end;
-  return {begin, static_cast<size_t>(end - begin)};
-}
 
 }  // namespace
 
